@@ -1,0 +1,36 @@
+#pragma once
+#include <cmath>
+
+namespace eng {
+
+// A 2D vector in world units. Plain data; arithmetic is what game code expects of it.
+struct Vec2 {
+    float x = 0, y = 0;
+
+    constexpr Vec2() = default;
+    constexpr Vec2(float x_, float y_) : x(x_), y(y_) {}
+
+    constexpr Vec2 operator+(Vec2 o) const { return {x + o.x, y + o.y}; }
+    constexpr Vec2 operator-(Vec2 o) const { return {x - o.x, y - o.y}; }
+    constexpr Vec2 operator-() const { return {-x, -y}; }
+    constexpr Vec2 operator*(float s) const { return {x * s, y * s}; }
+    constexpr Vec2 operator/(float s) const { return {x / s, y / s}; }
+    constexpr Vec2& operator+=(Vec2 o) { x += o.x; y += o.y; return *this; }
+    constexpr Vec2& operator-=(Vec2 o) { x -= o.x; y -= o.y; return *this; }
+    constexpr Vec2& operator*=(float s) { x *= s; y *= s; return *this; }
+    constexpr bool operator==(const Vec2&) const = default;
+
+    float length() const { return std::sqrt(x * x + y * y); }
+    constexpr float lengthSquared() const { return x * x + y * y; }
+    // The unit vector, or zero for a vector too short to have a direction.
+    Vec2 normalized() const {
+        float l = length();
+        return l > 1e-5f ? Vec2{x / l, y / l} : Vec2{};
+    }
+    static constexpr float dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
+    static float distance(Vec2 a, Vec2 b) { return (a - b).length(); }
+};
+
+constexpr Vec2 operator*(float s, Vec2 v) { return {v.x * s, v.y * s}; }
+
+} // namespace eng

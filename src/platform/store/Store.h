@@ -1,0 +1,33 @@
+#pragma once
+// The saved store: named 32-bit integers, floats and strings that survive the program.
+// Every set is durable when it returns; a read of an absent key returns the default and
+// creates nothing. Keys are arbitrary UTF-8 (they contain spaces and scene names).
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace eng {
+
+class Store {
+public:
+    virtual ~Store() = default;
+
+    virtual int32_t getInt(std::string_view key, int32_t fallback = 0) const = 0;
+    virtual float getFloat(std::string_view key, float fallback = 0.0f) const = 0;
+    virtual std::string getString(std::string_view key, std::string_view fallback = {}) const = 0;
+
+    virtual void setInt(std::string_view key, int32_t value) = 0;
+    virtual void setFloat(std::string_view key, float value) = 0;
+    virtual void setString(std::string_view key, std::string_view value) = 0;
+
+    virtual bool has(std::string_view key) const = 0;
+    virtual void remove(std::string_view key) = 0;
+    virtual void removeAll() = 0;
+
+    // The store the game uses (set at start-up: SQLite on desktop and Android, memory in tests).
+    static Store& current();
+    static void setCurrent(std::unique_ptr<Store> store);
+};
+
+} // namespace eng
