@@ -85,7 +85,7 @@ std::filesystem::path withSuffix(const std::filesystem::path& p, const std::stri
 // them. (Another process could create the same name between the check and the rename; only a
 // second copy of the game damaging-and-repairing the same file at the same instant could.)
 std::optional<std::filesystem::path> moveAside(const std::filesystem::path& file, std::string& error) {
-    static const char* const companions[] = {"-wal", "-shm"};
+    static const char* const companions[] = {"-wal", "-shm", "-journal"};
     for (int n = 1; n <= kMaxAsideNumber; ++n) {
         std::filesystem::path target = withSuffix(file, ".corrupt-" + std::to_string(n));
         bool taken = pathExists(target);
@@ -129,6 +129,14 @@ struct SqliteStore::Statements {
 };
 
 namespace {
+
+// The integrity report on one log line, short enough to read.
+std::string oneLine(std::string text) {
+    for (char& c : text)
+        if (c == '\n' || c == '\r') c = ' ';
+    if (text.size() > 300) text = text.substr(0, 300) + "...";
+    return text;
+}
 
 struct Attempt {
     Outcome outcome = Outcome::Failed;
@@ -185,6 +193,9 @@ std::unique_ptr<Store> SqliteStore::open(const std::filesystem::path& file, Sync
             return {classify(code, existed), fmt::format("{}: {}", step, message)};
         };
         if (rc != SQLITE_OK) return fail(rc, "cannot open");
+        // Until the file has passed its checks, closing must not checkpoint into it or reset its
+        // WAL: a damaged file is moved aside with every byte as it was found.
+        sqlite3_db_config(connection.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         sqlite3_extended_result_codes(connection.db, 1);
         sqlite3_busy_timeout(connection.db, kBusyTimeoutMs);
         if (sqlite3_db_readonly(connection.db, "main") == 1) return {Outcome::Damaged, "cannot be opened for writing"};
@@ -193,9 +204,43 @@ std::unique_ptr<Store> SqliteStore::open(const std::filesystem::path& file, Sync
         // the full check costs well under a millisecond at start-up and also catches broken
         // indexes, which quick_check skips.
         std::string check;
-        rc = runPragma(connection.db, "PRAGMA integrity_check", &check);
+        rc = runPragma(connection.db, "PRAGMA integrity_check(3)", &check);
         if (rc != SQLITE_OK) return fail(rc, "integrity check");
-        if (check != "ok") return {Outcome::Damaged, "integrity check: " + check};
+        if (check != "ok") return {Outcome::Damaged, "integrity check: " + oneLine(check)};
+
+        // Nothing may be written before the file is known to be ours: a database of some other
+        // program is moved aside unchanged. Ours holds the store table and nothing else.
+        std::string foreign, ours;
+        rc = runPragma(connection.db,
+                       "SELECT count(*) FROM sqlite_schema WHERE name <> 'store' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
+                       &foreign);
+        if (rc == SQLITE_OK) rc = runPragma(connection.db, "SELECT count(*) FROM sqlite_schema WHERE name = 'store'", &ours);
+        if (rc != SQLITE_OK) return fail(rc, "reading the schema");
+        if (foreign != "0") return {Outcome::Damaged, "holds tables that are not the store's"};
+
+        statements = std::make_unique<Statements>();
+        auto prepareAll = [&]() -> int {
+            struct {
+                sqlite3_stmt** slot;
+                const char* sql;
+            } const prepared[] = {
+                {&statements->get, "SELECT kind, value FROM store WHERE key = ?1"},
+                {&statements->has, "SELECT 1 FROM store WHERE key = ?1"},
+                {&statements->set, "INSERT INTO store (key, kind, value) VALUES (?1, ?2, ?3) "
+                                   "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value"},
+                {&statements->remove, "DELETE FROM store WHERE key = ?1"},
+                {&statements->removeAll, "DELETE FROM store"},
+            };
+            for (const auto& p : prepared) {
+                int code = sqlite3_prepare_v3(connection.db, p.sql, -1, SQLITE_PREPARE_PERSISTENT, p.slot, nullptr);
+                if (code != SQLITE_OK) return code;
+            }
+            return SQLITE_OK;
+        };
+        const bool tableExists = ours != "0";
+        // An existing table is checked by preparing every statement against it: a missing column
+        // or a key that is not unique fails here.
+        if (tableExists && (rc = prepareAll()) != SQLITE_OK) return fail(rc, "unexpected table layout");
 
         std::string mode;
         rc = runPragma(connection.db, "PRAGMA journal_mode=WAL", &mode);
@@ -214,28 +259,15 @@ std::unique_ptr<Store> SqliteStore::open(const std::filesystem::path& file, Sync
                        nullptr);
         if (rc != SQLITE_OK) return fail(rc, "synchronous mode");
 
-        rc = runPragma(connection.db,
-                       "CREATE TABLE IF NOT EXISTS store ("
-                       "key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID",
-                       nullptr);
-        if (rc != SQLITE_OK) return fail(rc, "create table");
-
-        statements = std::make_unique<Statements>();
-        struct {
-            sqlite3_stmt** slot;
-            const char* sql;
-        } const prepared[] = {
-            {&statements->get, "SELECT kind, value FROM store WHERE key = ?1"},
-            {&statements->has, "SELECT 1 FROM store WHERE key = ?1"},
-            {&statements->set, "INSERT INTO store (key, kind, value) VALUES (?1, ?2, ?3) "
-                               "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value"},
-            {&statements->remove, "DELETE FROM store WHERE key = ?1"},
-            {&statements->removeAll, "DELETE FROM store"},
-        };
-        for (const auto& p : prepared) {
-            rc = sqlite3_prepare_v3(connection.db, p.sql, -1, SQLITE_PREPARE_PERSISTENT, p.slot, nullptr);
-            if (rc != SQLITE_OK) return fail(rc, "unexpected table layout");
+        if (!tableExists) {
+            rc = runPragma(connection.db,
+                           "CREATE TABLE IF NOT EXISTS store ("
+                           "key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID",
+                           nullptr);
+            if (rc != SQLITE_OK) return fail(rc, "create table");
+            if ((rc = prepareAll()) != SQLITE_OK) return fail(rc, "preparing statements");
         }
+        sqlite3_db_config(connection.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
         return {Outcome::Ok, {}};
     };
 
