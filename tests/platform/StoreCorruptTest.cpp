@@ -72,6 +72,8 @@ const Damage kDamages[] = {
      }},
 };
 
+void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
+
 class StoreDamage : public ::testing::TestWithParam<Damage> {};
 
 TEST_P(StoreDamage, IsMovedAsideAndAFreshStoreWorks) {

@@ -18,6 +18,7 @@ struct Backend {
     const char* name;
     bool persistent;
 };
+void PrintTo(const Backend& b, std::ostream* os) { *os << b.name; }
 
 class StoreBehaviour : public ::testing::TestWithParam<Backend> {
 protected:

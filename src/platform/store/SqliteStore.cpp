@@ -183,9 +183,13 @@ std::unique_ptr<Store> SqliteStore::open(const std::filesystem::path& file, Sync
         if (existed) {
             auto status = std::filesystem::status(file, ec2);
             if (!std::filesystem::is_regular_file(status)) return {Outcome::Damaged, "not a regular file"};
-            // SQLite takes an empty file for an empty database, but we never leave one behind
-            // once a value was saved: an empty file where a store was means the data was lost.
-            if (std::filesystem::file_size(file, ec2) == 0 && !ec2) return {Outcome::Damaged, "empty file"};
+            // SQLite takes an empty file for an empty database, but ours has its first page
+            // written before the first value is saved: an empty file where a store was, with no
+            // WAL beside it to recover from, means the data was lost.
+            std::error_code walError;
+            bool walHoldsData = std::filesystem::file_size(withSuffix(file, "-wal"), walError) > 0 && !walError;
+            if (std::filesystem::file_size(file, ec2) == 0 && !ec2 && !walHoldsData)
+                return {Outcome::Damaged, "empty file"};
         }
         int rc = sqlite3_open_v2(file.c_str(), &connection.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         auto fail = [&](int code, const char* step) -> Attempt {
