@@ -40,7 +40,7 @@ TextSource TextSource::fromString(const std::string& name, std::string_view text
             if (c == '\0') throw SourceError(name, number, "NUL byte in a text source");
         }
         source.lines_.push_back({number, std::move(line)});
-        if (end == text.size()) break;
+        if (end == text.size() || end + 1 == text.size()) break;  // a final newline ends the last line
         start = end + 1;
     }
     return source;
