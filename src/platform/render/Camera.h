@@ -34,6 +34,7 @@ struct CameraView {
 class Camera : public Component {
     ENG_COMPONENT(Camera)
 public:
+    ~Camera() override;
     enum class Clear { SolidColor, Nothing };
 
     float orthographicSize = 5;

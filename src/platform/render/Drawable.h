@@ -22,6 +22,7 @@ struct WorldBounds {
 class Drawable : public Component {
     ENG_COMPONENT(Drawable)
 public:
+    ~Drawable() override;
     const std::string& sortingLayerName() const { return sortingLayer_; }
     // Unknown names are drawn on "Default" (logged once per name).
     void setSortingLayer(const std::string& name);
