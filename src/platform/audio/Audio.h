@@ -42,8 +42,8 @@ public:
     virtual void stopMusic() = 0;
     virtual void pauseMusic(bool paused) = 0;
     virtual bool musicPlaying() const = 0;
-    // Finished voices since the last call (so sources learn their clip ended).
-    virtual void update() {}
+    // Once a frame with the frame's real time (the silent backend ends its voices by it).
+    virtual void update(float /*dt*/) {}
 };
 
 class Audio : public EngineSystem {

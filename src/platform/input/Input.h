@@ -88,7 +88,8 @@ public:
     void queue(InputEvent event);
     // Converts an SDL event (keys, mouse, fingers, text). normalizedToScreen maps finger positions.
     void feed(const SDL_Event& event, const std::function<Vec2(Vec2)>& normalizedToScreen);
-    bool record(const std::string& path);
+    // seed: the run's random seed, written so a replay can start the same generator.
+    bool record(const std::string& path, uint64_t seed);
     void stopRecording();
     // Loads a recording; false (logged, naming the file and line) when it is malformed.
     bool play(const std::string& path);
