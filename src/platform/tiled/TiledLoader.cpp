@@ -301,7 +301,7 @@ private:
         requireObject(j, "a tileset");
         TiledTileset ts;
         ts.name = str(j, "name", "");
-        if (!ts.name.empty()) ctx_ += (ctx_.empty() ? "" : " ") + ("'" + ts.name + "'");
+        if (!ts.name.empty()) ctx_ += (ctx_.empty() ? "tileset '" : " '") + ts.name + "'";
         ts.tileWidth = integer(j, "tilewidth", -1, 1, TiledLoader::kMaxTilePixels, true);
         ts.tileHeight = integer(j, "tileheight", -1, 1, TiledLoader::kMaxTilePixels, true);
         ts.tileCount = integer(j, "tilecount", 0, 0, TiledLoader::kMaxTilesPerSet);
