@@ -85,7 +85,7 @@ Component* SceneObject::getComponent(const TypeInfo& type) const {
 
 Component& SceneObject::addComponent(std::unique_ptr<Component> component) {
     Component& ref = *component;
-    attach(std::move(component), addingAtRunTime(), true);
+    attach(std::move(component), addingAtRunTime() && scene_->isLive(), true);
     return ref;
 }
 
