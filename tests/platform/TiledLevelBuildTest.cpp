@@ -321,3 +321,40 @@ TEST_F(TiledLevelBuildTest, LevelMapBuildsUnderItsObjectWhenTheSceneStarts) {
 
 } // namespace
 } // namespace test
+
+namespace test {
+namespace {
+
+// The committed first level reads without a fault of its own; what it still needs from the game
+// are its object templates and the physics colliders.
+TEST(Level1Map, LoadsAndBuildsWithEveryFeatureInPlace) {
+    eng::Engine engine;
+    eng::TiledMap map = eng::TiledLoader::load("levels/level1.tmj");
+    EXPECT_GE(map.width, 120);
+    EXPECT_LE(map.width, 200);
+    eng::Scene scene("build");
+    eng::SceneObject& root = scene.createObject("Map");
+    eng::LevelBuildResult r = eng::LevelMapBuilder(map, engine.templates()).build(root);
+    for (auto& e : r.errors)
+        EXPECT_TRUE(e.find("unknown template") != std::string::npos || e.find("not part of this build") != std::string::npos)
+            << e;
+    ASSERT_TRUE(r.cameraBounds);
+    ASSERT_TRUE(r.playerSpawn);
+    EXPECT_EQ(r.zones, 2) << "two pits with kill zones";
+    EXPECT_EQ(r.oneWayShapes.size(), 7u);
+    ASSERT_FALSE(r.solidLoops.empty());
+    int slopes45 = 0, slopes22 = 0;
+    for (auto& loop : r.solidLoops)
+        for (size_t i = 0; i < loop.size(); ++i) {
+            eng::Vec2 d = loop[(i + 1) % loop.size()] - loop[i];
+            if (d.x == 0 || d.y == 0) continue;
+            float slope = std::fabs(d.y / d.x);
+            if (std::fabs(slope - 1) < 1e-3f) ++slopes45;
+            if (std::fabs(slope - 0.5f) < 1e-3f) ++slopes22;
+        }
+    EXPECT_GE(slopes45, 3) << "45° up and down";
+    EXPECT_GE(slopes22, 2) << "22.5° (2:1) up and down";
+}
+
+} // namespace
+} // namespace test
