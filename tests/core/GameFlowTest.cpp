@@ -83,6 +83,8 @@ INSTANTIATE_TEST_SUITE_P(GameManager, FlowTable, ::testing::Values(
     FlowCase{"CoinsArePaidAfterTheFinishDelay", 3, 10, {"coin 7", "finish", "wait 0.9"}, GameState::Success, 10, 200, 0, kPlayFinish},
     FlowCase{"FinishedLevelPaysItsCoins", 3, 10, {"coin 7", "coin 1", "finish", "wait 1.1"}, GameState::Success, 10, 208, 1, kPlayFinish},
     FlowCase{"CoinsAreLostWhenTheLevelIsLeftUnfinished", 3, 10, {"coin 7", "point 600", "leave"}, GameState::Menu, 10, 200, 0, {"IPlay"}},
+    FlowCase{"LeavingWhileTheRespawnIsPendingEndsIt", 3, 10, {"die", "wait 0.5", "leave", "wait 2"}, GameState::Menu, 9, 200, 0,
+             {"IPlay", "IGameOver"}},
     FlowCase{"CoinsSurviveADeath", 3, 10, {"coin 4", "die", "wait 2", "finish", "wait 1.1"}, GameState::Success, 9, 204, 1,
              {"IPlay", "IGameOver", "IOnRespawn", "ISuccess"}},
     // Lives.
