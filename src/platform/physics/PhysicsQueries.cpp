@@ -233,8 +233,10 @@ bool shapeHit(const QueryShape& q, Vec2 dir, float length, const ColliderBinding
         moved.p = t * bdir;
         b2Vec2 a2, b2;
         float d2 = detail::proxyDistance(target, xf, q.proxy, moved, &a2, &b2);
-        pa = a2;
+        // Touching, the witness points collapse to a midpoint: the last separated witness on the
+        // target is the contact point (within the tolerance).
         if (d2 < detail::kOverlapEpsilon * 0.5f) break;
+        pa = a2;
         n = (1.0f / d2) * (b2 - a2);
         d = d2;
     }
@@ -371,7 +373,16 @@ void shapeQuery(const PhysicsWorld::Impl& im, const QueryShape& q, Vec2 directio
         keep(h);
         return all || length > 0; // a first overlap ends the search, a cast looks for the nearest
     });
-    if (all) sortByDistance(out, from);
+    if (!all) return;
+    if (length > 0) {
+        sortByDistance(out, from);
+    } else {
+        // Overlaps: nearest contact point to the query centre first.
+        Vec2 c = detail::fromB2(q.center);
+        std::stable_sort(out.begin() + long(from), out.end(), [c](const RaycastHit& a, const RaycastHit& b) {
+            return (a.point - c).lengthSquared() < (b.point - c).lengthSquared();
+        });
+    }
 }
 
 RaycastHit firstOf(std::vector<RaycastHit>& v) { return v.empty() ? RaycastHit{} : v.front(); }
