@@ -78,7 +78,7 @@ public:
     template <class T, class... Args> T& addComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *c;
-        attach(std::move(c), addingAtRunTime() && scene_->isLive(), true);
+        attach(std::move(c), isRunTimeAddition(), true);
         return ref;
     }
     Component& addComponent(std::unique_ptr<Component> component);
@@ -115,6 +115,7 @@ private:
 
     void attach(std::unique_ptr<Component> c, bool runtime, bool runHooks);
     static bool addingAtRunTime();
+    bool isRunTimeAddition() const; // game code adding to an object of a live scene
     template <class T> void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeSelf_) return;
         for (auto& c : components_)
