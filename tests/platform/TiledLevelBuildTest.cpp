@@ -155,8 +155,9 @@ TEST_F(TiledLevelBuildTest, SolidTilesMergeIntoOneOutlineAndPlanksIntoPlatforms)
     ASSERT_NE(plank, nullptr);
     EXPECT_EQ(plank->tag(), "Through");
     EXPECT_EQ(plank->layer(), eng::Layers::byName("Platform"));
-    if (const eng::TypeInfo* chain = eng::TypeRegistry::find("ChainCollider"))
+    if (const eng::TypeInfo* chain = eng::TypeRegistry::find("ChainCollider")) {
         EXPECT_NE(ground->getComponent(*chain), nullptr);
+    }
 
     auto* tiles = ground->getComponent<eng::TileLayer>();
     ASSERT_NE(tiles, nullptr);
