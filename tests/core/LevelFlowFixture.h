@@ -35,7 +35,9 @@ protected:
             {"name": "Ear", "components": [{"type": "Ear"}]},
             {"name": "CheckPoint A", "position": [20, 2, 0], "components": [{"type": "CheckPoint"}]},
             {"name": "CheckPoint B", "position": [40, 3, 0], "components": [{"type": "CheckPoint"}]},
-            {"name": "Flag", "position": [60, 1, 0], "components": [{"type": "GameFinishFlag"}]}
+            {"name": "Flag", "position": [60, 1, 0], "components": [
+                {"type": "SpriteRenderer", "sprite": "art/objects#finish/off"},
+                {"type": "GameFinishFlag", "checkedImage": "art/objects#finish/on"}]}
         ]})");
         engine.scenes().setScene("Level 3", "scenes/flow.json");
         ASSERT_TRUE(engine.scenes().load("Level 3"));
