@@ -13,6 +13,9 @@ public:
 
     bool isSpent() const { return spent_; }
 
+protected:
+    void onCreate() override;
+
 private:
     bool spent_ = false;
 };

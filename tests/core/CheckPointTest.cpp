@@ -2,6 +2,7 @@
 // the respawn point back; the flag finishes a running level once and shows itself reached.
 #include "LevelFlowFixture.h"
 
+#include "platform/physics/BoxCollider.h"
 #include "platform/render/SpriteRenderer.h"
 
 #include <gmock/gmock.h>
@@ -68,6 +69,37 @@ TEST_F(LevelFlowTest, TheFlagDoesNothingOutsidePlaying) {
     run(GameManager::respawnDelay);
     flag().OnTrigger();
     EXPECT_EQ(gm().State, GameState::Success);
+}
+
+TEST_F(LevelFlowTest, RunningThroughACheckpointFiresItOnceAndSwitchesItsTriggerOff) {
+    startFlowLevel();
+    auto* trigger = find("CheckPoint A")->getComponent<eng::BoxCollider>();
+    walkTo(20);
+    run(kStep);
+    EXPECT_EQ(gm().currentCheckpoint.get(), find("CheckPoint A"));
+    EXPECT_EQ(played("checkpoint"), 1);
+    EXPECT_FALSE(trigger->enabled());
+    walkTo(10);
+    run(kStep);
+    walkTo(20);
+    run(kStep);
+    EXPECT_EQ(played("checkpoint"), 1);
+}
+
+TEST_F(LevelFlowTest, RunningIntoTheFlagFinishesTheLevel) {
+    startFlowLevel();
+    walkTo(40);
+    run(kStep);
+    walkTo(60);
+    run(kStep);
+    EXPECT_EQ(gm().State, GameState::Success);
+    EXPECT_EQ(gm().currentCheckpoint.get(), find("CheckPoint B"));
+}
+
+TEST_F(EngineTest, ACheckpointWithoutABoxTriggerIsReported) {
+    LogRecorder log;
+    object("Lonely").addComponent<CheckPoint>();
+    EXPECT_TRUE(log.contains("CheckPoint 'Lonely' at (0, 0) needs a box-shaped trigger collider"));
 }
 
 } // namespace
