@@ -68,6 +68,7 @@ void Animator::rebind() {
 void Animator::setController(std::shared_ptr<AnimatorController> c) {
     ctrl_ = std::move(c);
     warned_.clear();
+    sprites_.clear();
     if (ctrl_) rebind();
 }
 

@@ -14,6 +14,7 @@
 #include "platform/scene/Asset.h"
 #include "platform/scene/Component.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -62,6 +63,8 @@ public:
     // The atlas frame to show ("" before the first evaluation or with no clip playing).
     const std::string& currentFrame() const;
     const std::string& atlas() const;
+    // The sprite asset name of a frame: "<atlas>#<frame>", or the frame alone without an atlas.
+    std::string spriteName(const std::string& frame) const;
 
     // Advances by dt seconds of scaled time; called by AnimationSystem.
     void evaluate(float dt);
@@ -97,6 +100,7 @@ private:
     bool fire(const AnimationEvent& e);
     void updateFrame();
     void applyFrame(); // hands the current frame to the object's sprite
+    std::map<std::string, std::shared_ptr<const class Sprite>, std::less<>> sprites_;
 
     std::shared_ptr<AnimatorController> ctrl_;
     std::vector<float> values_;

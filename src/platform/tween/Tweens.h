@@ -11,6 +11,7 @@
 namespace eng {
 
 class CanvasGroup;
+class SpriteRenderer;
 class Image;
 class Text;
 class Trackable;
@@ -37,6 +38,8 @@ Tween fade(Image& i, float alpha, float duration);
 Tween color(Image& i, Color c, float duration);
 Tween fade(Text& t, float alpha, float duration);
 Tween color(Text& t, Color c, float duration);
+Tween fade(SpriteRenderer& s, float alpha, float duration);
+Tween color(SpriteRenderer& s, Color c, float duration);
 
 } // namespace tweens
 } // namespace eng

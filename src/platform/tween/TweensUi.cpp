@@ -53,3 +53,35 @@ Tween fade(Text& t, float alpha, float duration) { return colorOf(t, Color{0, 0,
 Tween color(Text& t, Color c, float duration) { return colorOf(t, c, duration, false); }
 
 } // namespace eng::tweens
+
+#include "platform/render/SpriteRenderer.h"
+
+namespace eng::tweens {
+
+namespace {
+Tween spriteColor(SpriteRenderer& r, Color c, float duration, bool alphaOnly) {
+    TweenSystem::Spec s;
+    s.target = &r;
+    SpriteRenderer* rp = &r;
+    s.size = 4;
+    s.read = [rp] {
+        Color k = rp->color();
+        return TweenSystem::Values{k.r, k.g, k.b, k.a};
+    };
+    // A fade moves only alpha: the other channels keep what the sprite shows at each step.
+    s.write = [rp, alphaOnly](const TweenSystem::Values& v) {
+        Color k = rp->color();
+        rp->setColor(alphaOnly ? Color{k.r, k.g, k.b, v[3]} : Color{v[0], v[1], v[2], v[3]});
+    };
+    s.end = {c.r, c.g, c.b, c.a};
+    s.duration = duration;
+    TweenSystem* sys = TweenSystem::current();
+    if (!sys) return {};
+    return sys->start(std::move(s));
+}
+} // namespace
+
+Tween fade(SpriteRenderer& s, float alpha, float duration) { return spriteColor(s, Color{0, 0, 0, alpha}, duration, true); }
+Tween color(SpriteRenderer& s, Color c, float duration) { return spriteColor(s, c, duration, false); }
+
+} // namespace eng::tweens

@@ -1,4 +1,5 @@
 // Field tables of the drawn UI elements.
+#include "platform/render/TextRenderer.h" // the file names of TextAlign
 #include "platform/scene/TypeBuilder.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Image.h"

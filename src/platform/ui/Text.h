@@ -2,7 +2,7 @@
 // A text in a rectangle: font, size in canvas units, colour, alignment, and word wrapping at the
 // rectangle's width (lines that do not fit run past the bottom; unwrapped lines past the sides).
 #include "platform/ui/Graphic.h"
-#include "platform/ui/TextAlign.h"
+#include "platform/render/Graphics.h" // TextAlign
 
 #include <string>
 

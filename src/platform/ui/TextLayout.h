@@ -3,7 +3,7 @@
 // the box is cut between characters) and places them by alignment. Measuring is given, so layout
 // is testable without fonts.
 #include "platform/math/Vec2.h"
-#include "platform/ui/TextAlign.h"
+#include "platform/render/Graphics.h" // TextAlign
 #include "platform/ui/UiGeometry.h"
 
 #include <functional>

@@ -2,6 +2,10 @@
 
 #include "platform/log/Log.h"
 #include "platform/math/Mathf.h"
+#include "platform/input/Input.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/GraphicsUiPainter.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Time.h"
 #include "platform/ui/Canvas.h"
@@ -13,6 +17,8 @@
 #include "platform/ui/TextLayout.h"
 #include "platform/ui/UiPainter.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -21,7 +27,6 @@ namespace eng {
 namespace {
 
 UiSystem* g_current = nullptr;
-Vec2 g_screen{1280, 720};
 
 std::vector<Canvas*>& canvasList() {
     static std::vector<Canvas*> list; // in the order they were enabled: the tie-break of sorting
@@ -65,16 +70,20 @@ bool catches(SceneObject& o, Vec2 point) {
 UiSystem::UiSystem() {
     if (g_current) Log::error("a second UI system was created; the new one takes the input");
     g_current = this;
+    textInputSwitch = [](bool on, const InputField&) {
+        if (Input* in = Input::current()) on ? in->startTextInput() : in->stopTextInput();
+    };
 }
 
 UiSystem::~UiSystem() {
+    if (renderer_ && Renderer::current() == renderer_) renderer_->removeCanvasPass(passId_);
     if (g_current == this) g_current = nullptr;
 }
 
 UiSystem* UiSystem::current() { return g_current; }
-Vec2 UiSystem::screenSize() { return g_screen; }
+Vec2 UiSystem::screenSize() { return {float(Screen::width()), float(Screen::height())}; }
 void UiSystem::setScreenSize(Vec2 pixels) {
-    if (pixels.x >= 1 && pixels.y >= 1) g_screen = pixels;
+    if (pixels.x >= 1 && pixels.y >= 1) Screen::setSize(int(pixels.x), int(pixels.y));
 }
 
 void UiSystem::addCanvas(Canvas& c) {
@@ -115,7 +124,7 @@ bool UiSystem::pointerDown(int64_t finger, Vec2 pixels) {
     Hit h = hitTest(pixels);
     if (InputField* f = focused_.get(); f && h.widget != f) f->endEditing();
     if (!h.object) return false;
-    Touch t;
+    Held t;
     t.canvas = h.canvas;
     if (h.widget && h.widget->isInteractable()) t.widget = h.widget;
     touches_[finger] = t;
@@ -134,7 +143,7 @@ void UiSystem::pointerMove(int64_t finger, Vec2 pixels) {
 void UiSystem::pointerUp(int64_t finger, Vec2 pixels) {
     auto it = touches_.find(finger);
     if (it == touches_.end()) return;
-    Touch t = it->second;
+    Held t = it->second;
     touches_.erase(it);
     Selectable* w = t.widget.get();
     Canvas* c = t.canvas.get();
@@ -150,7 +159,7 @@ void UiSystem::pointerUp(int64_t finger, Vec2 pixels) {
 void UiSystem::pointerCancel(int64_t finger) {
     auto it = touches_.find(finger);
     if (it == touches_.end()) return;
-    Touch t = it->second;
+    Held t = it->second;
     touches_.erase(it);
     if (Selectable* w = t.widget.get()) w->pointerCancel(int(finger));
 }
@@ -204,7 +213,61 @@ void UiSystem::refreshWidgets() {
 
 void UiSystem::render() {
     refreshWidgets();
-    if (painter_) draw(*painter_);
+    if (painter_) {
+        draw(*painter_);
+        return;
+    }
+    Renderer* r = Renderer::current();
+    if (r && r != renderer_) {
+        renderer_ = r;
+        passId_ = r->addCanvasPass(kCanvasPassOrder, [this](Graphics& g) {
+            GraphicsUiPainter painter(g);
+            refreshWidgets(); // in case the renderer draws before this system's render phase
+            draw(painter);
+        });
+    }
+}
+
+void UiSystem::pollInput() {
+    Input* in = Input::current();
+    if (!in) return;
+    // A tap that went down and up between two frames arrives as one touch already ended.
+    std::map<int64_t, bool> alive;
+    for (const eng::Touch& t : in->touches()) {
+        bool seen = seenFingers_.count(t.id) != 0;
+        if (t.phase == TouchPhase::Canceled) {
+            if (seen) pointerCancel(t.id);
+            continue;
+        }
+        if (!seen) pointerDown(t.id, t.startPosition);
+        if (t.phase == TouchPhase::Ended) {
+            pointerUp(t.id, t.position);
+            continue;
+        }
+        if (t.phase == TouchPhase::Moved) pointerMove(t.id, t.position);
+        alive[t.id] = true;
+    }
+    for (auto& [id, on] : seenFingers_)
+        if (!alive.count(id) && touches_.count(id)) pointerCancel(id); // vanished (focus lost)
+    seenFingers_ = std::move(alive);
+
+    if (!focused_) return;
+    if (!in->textInput().empty()) textInput(in->textInput());
+    const std::pair<KeyCode, UiKey> keys[] = {{SDLK_BACKSPACE, UiKey::Backspace}, {SDLK_DELETE, UiKey::Delete},
+                                              {SDLK_LEFT, UiKey::Left},           {SDLK_RIGHT, UiKey::Right},
+                                              {SDLK_HOME, UiKey::Home},           {SDLK_END, UiKey::End},
+                                              {SDLK_RETURN, UiKey::Enter},        {SDLK_KP_ENTER, UiKey::Enter},
+                                              {SDLK_ESCAPE, UiKey::Escape}};
+    for (auto& [code, k] : keys)
+        if (focused_ && in->keyPressed(code)) key(k);
+    bool ctrl = in->keyHeld(SDLK_LCTRL) || in->keyHeld(SDLK_RCTRL) || in->keyHeld(SDLK_LGUI) || in->keyHeld(SDLK_RGUI);
+    if (focused_ && ctrl && in->keyPressed(SDLK_v) && SDL_HasClipboardText()) {
+        char* clip = SDL_GetClipboardText();
+        if (clip) {
+            textInput(clip);
+            SDL_free(clip);
+        }
+    }
 }
 
 void UiSystem::draw(UiPainter& painter) {

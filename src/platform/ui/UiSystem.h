@@ -33,6 +33,7 @@ class UiPainter;
 
 class UiSystem : public EngineSystem {
 public:
+    // The soft keyboard follows the focused field through Input when one runs.
     UiSystem();
     ~UiSystem() override;
     static UiSystem* current();
@@ -76,7 +77,13 @@ public:
     // before drawing, and by draw().
     void refreshWidgets();
 
+    // Reads the frame's touches, typed text and editing keys from Input (add the UI system to the
+    // engine after Input, so it sees this frame's input).
+    void pollInput() override;
+    // Joins the renderer: the canvases are drawn in its canvas pass, over the world.
     void render() override;
+    // Drawn in the renderer's canvas passes in this order (screen effects' overlays sit around it).
+    static constexpr int kCanvasPassOrder = 100;
 
     // --- used by widgets and canvases ---
     void focus(InputField* field);
@@ -86,7 +93,7 @@ public:
     static void removeCanvas(Canvas& c);
 
 private:
-    struct Touch {
+    struct Held {
         Ref<Selectable> widget;
         Ref<Canvas> canvas;
     };
@@ -95,7 +102,10 @@ private:
     void drawImage(UiPainter& painter, Image& image, Canvas& canvas, Color color, const std::string& sprite);
     void drawText(UiPainter& painter, Text& text, Canvas& canvas, Color color);
 
-    std::map<int64_t, Touch> touches_;
+    std::map<int64_t, Held> touches_;
+    std::map<int64_t, bool> seenFingers_; // Input's touches we have passed on as down
+    class Renderer* renderer_ = nullptr;
+    int passId_ = 0;
     Ref<InputField> focused_;
     UiPainter* painter_ = nullptr;
 };
