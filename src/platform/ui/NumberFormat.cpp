@@ -49,22 +49,26 @@ std::string general(double value) {
     if (std::isnan(value)) return "NaN";
     if (std::isinf(value)) return value < 0 ? "-Infinity" : "Infinity";
     if (value == 0) return "0";
-    // Floats handed in as doubles would show their binary tail (0.1f -> 0.100000001); 7
-    // significant digits is what a float holds, so try that first.
-    for (int precision : {7, 15, 17}) {
-        std::string s = fmt::format("{:.{}g}", value, precision);
-        if (precision == 17 || std::strtod(s.c_str(), nullptr) == value || float(std::strtod(s.c_str(), nullptr)) == float(value)) {
-            size_t e = s.find('e');
-            if (e == std::string::npos) return s;
-            // 1e+21 -> 1E+21
-            std::string mant = s.substr(0, e), exp = s.substr(e + 1);
-            char sign = exp[0] == '-' ? '-' : '+';
-            if (exp[0] == '+' || exp[0] == '-') exp = exp.substr(1);
-            while (exp.size() > 2 && exp[0] == '0') exp.erase(0, 1);
-            return mant + "E" + sign + exp;
-        }
+    // The shortest text that reads back as the same number. A float handed in as a double would
+    // otherwise show its binary tail (0.1f -> 0.100000001490116), so values that are floats are
+    // matched at float precision.
+    bool isFloat = double(float(value)) == value;
+    int digits = 1;
+    for (; digits < 17; ++digits) {
+        double back = std::strtod(fmt::format("{:.{}g}", value, digits).c_str(), nullptr);
+        if (isFloat ? float(back) == float(value) : back == value) break;
     }
-    return fmt::format("{}", value);
+    // Printed with at least a float's 7 or a double's 15 digits (trailing zeros dropped), so
+    // exponents appear only for numbers that large or small: 500 stays "500", 1e21 is "1E+21".
+    std::string s = fmt::format("{:.{}g}", value, std::max(digits, isFloat ? 7 : 15));
+    size_t e = s.find('e');
+    if (e == std::string::npos) return s;
+    // 1e+21 -> 1E+21
+    std::string mant = s.substr(0, e), exp = s.substr(e + 1);
+    char sign = exp[0] == '-' ? '-' : '+';
+    if (exp[0] == '+' || exp[0] == '-') exp = exp.substr(1);
+    while (exp.size() > 2 && exp[0] == '0') exp.erase(0, 1);
+    return mant + "E" + sign + exp;
 }
 
 std::string minutesSeconds(double seconds) {
