@@ -1,5 +1,7 @@
 #include "platform/anim/AnimationSystem.h"
 #include "platform/anim/Animator.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Image.h"
 #include "platform/scene/ContentError.h"
 #include "platform/scene/TypeBuilder.h"
 #include "support/EngineFixture.h"
@@ -396,6 +398,38 @@ TEST_F(AnimatorTest, AnimatorLoadsItsControllerFileFromTheSceneField) {
     LogRecorder log;
     EXPECT_FALSE(a.initialised());
     EXPECT_TRUE(log.contains("anim/does-not-exist.json"));
+}
+
+TEST_F(AnimatorTest, FramesReachTheSpriteRendererOrTheImage) {
+    const char* json = R"({
+      "atlas": "art/ui",
+      "clips": [{"name": "c", "frames": ["controls/left", "controls/right"], "frameRate": 10}],
+      "states": [{"name": "S", "clip": "c"}]
+    })";
+    eng::SceneObject& o = object("Sprite");
+    auto& r = o.addComponent<eng::SpriteRenderer>();
+    auto& a = o.addComponent<eng::Animator>();
+    a.setController(eng::AnimatorController::parse(Json::parse(json), "anim/ui.json"));
+    run(1);
+    ASSERT_TRUE(r.sprite());
+    EXPECT_NE(r.sprite()->name().find("#controls/left"), std::string::npos);
+    run(2);
+    EXPECT_NE(r.sprite()->name().find("#controls/right"), std::string::npos);
+
+    eng::SceneObject& u = object("Flipbook");
+    auto& img = u.addComponent<eng::Image>();
+    auto& b = u.addComponent<eng::Animator>();
+    b.setController(eng::AnimatorController::parse(Json::parse(json), "anim/ui.json"));
+    run(1);
+    EXPECT_EQ(img.sprite, "art/ui#controls/left");
+}
+
+TEST_F(AnimatorTest, TheDocumentedExampleControllerLoads) {
+    // The example in docs/animation.md, kept as a sample asset.
+    auto c = eng::AnimatorController::loadFile("anim/sample_player.json");
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->layers.size(), 1u);
+    EXPECT_EQ(c->layers[0].states[size_t(c->layers[0].entry)].name, "Idle");
 }
 
 // --- loader ---
