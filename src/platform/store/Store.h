@@ -2,6 +2,8 @@
 // The saved store: named 32-bit integers, floats and strings that survive the program.
 // Every set is durable when it returns; a read of an absent key returns the default and
 // creates nothing. Keys are arbitrary UTF-8 (they contain spaces and scene names).
+// Each key holds one value of one type; a set of another type replaces it. A typed get of a key
+// that holds another type returns the fallback: no conversions, so a string "12" never reads as 12.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -26,6 +28,8 @@ public:
     virtual void removeAll() = 0;
 
     // The store the game uses (set at start-up: SQLite on desktop and Android, memory in tests).
+    // Until something is set it is an empty memory store. Setting null goes back to a fresh one.
+    // A reference from current() is valid until the next setCurrent().
     static Store& current();
     static void setCurrent(std::unique_ptr<Store> store);
 };
