@@ -6,12 +6,21 @@
 #include "platform/audio/AudioSource.h"
 
 #include <filesystem>
+#include <unistd.h>
 #include <fstream>
 
 using namespace eng;
 
 namespace test {
 namespace {
+
+// Test processes run in parallel: each gets its own folder.
+std::string uniqueTempDir(const char* what) {
+    return (std::filesystem::temp_directory_path() /
+            (std::string(what) + "-" + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+        .string();
+}
 
 // A mono 16-bit WAV of the given length, silent.
 void writeWav(const std::string& path, float seconds) {
@@ -38,7 +47,7 @@ void writeWav(const std::string& path, float seconds) {
 
 class AudioTest : public EngineTest {
 protected:
-    std::string dir = (std::filesystem::temp_directory_path() / "audio-test").string();
+    std::string dir = uniqueTempDir("audio-test");
     std::string oldRoot = AssetPaths::root(), oldGen = AssetPaths::generatedRoot();
     std::unique_ptr<Audio> audio;
 

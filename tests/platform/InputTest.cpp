@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <unistd.h>
 #include <fstream>
 
 using namespace eng;
@@ -243,7 +244,7 @@ std::vector<Vec3> replay(const std::string& file) {
 }
 
 TEST(InputRecording, PlaybackReproducesTheRecordedRunExactly) {
-    std::string file = (std::filesystem::temp_directory_path() / "input-recording-test.txt").string();
+    std::string file = (std::filesystem::temp_directory_path() / ("input-recording-" + std::to_string(::getpid()) + ".txt")).string();
     // Uneven frame times, as a real desktop run has.
     std::vector<Step> script;
     for (int i = 0; i < 120; ++i) {
@@ -269,7 +270,7 @@ TEST(InputRecording, PlaybackReproducesTheRecordedRunExactly) {
 }
 
 TEST(InputRecording, MalformedRecordingsAreRefusedNamingTheFileAndLine) {
-    std::string file = (std::filesystem::temp_directory_path() / "input-bad.txt").string();
+    std::string file = (std::filesystem::temp_directory_path() / ("input-bad-" + std::to_string(::getpid()) + ".txt")).string();
     struct Case {
         const char* text;
         const char* message;

@@ -12,12 +12,21 @@
 #include <SDL_image.h>
 
 #include <filesystem>
+#include <unistd.h>
 #include <fstream>
 
 using namespace eng;
 
 namespace test {
 namespace {
+
+// Test processes run in parallel: each gets its own folder.
+std::string uniqueTempDir(const char* what) {
+    return (std::filesystem::temp_directory_path() /
+            (std::string(what) + "-" + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+        .string();
+}
 
 const Rgba kBlack{0, 0, 0, 255}, kRed{255, 0, 0, 255};
 
@@ -200,7 +209,7 @@ TEST_F(RenderTest, CanvasPassesDrawOverTheWorldInTheirOrder) {
 
 class AtlasFiles : public ::testing::Test {
 protected:
-    std::string dir = (std::filesystem::temp_directory_path() / "atlas-test").string();
+    std::string dir = uniqueTempDir("atlas-test");
     void SetUp() override {
         std::filesystem::create_directories(dir);
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 8, 4, 32, SDL_PIXELFORMAT_RGBA32);

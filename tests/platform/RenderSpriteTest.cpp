@@ -288,3 +288,90 @@ TEST(WindowSize, RendersSevenHundredTwentyLinesWithTheWidthFromTheAspectClamped)
 
 } // namespace
 } // namespace test
+
+namespace test {
+namespace {
+
+// At 24 pixels per unit and orthographic size 5 every source pixel is 3x3 screen pixels: the
+// software renderer's enlarged-copy path with empty rows skipped, opaque rows copied and wide
+// mixed rows cut into cells. The picture must be the same as the plain path's.
+std::vector<std::string> blocksTexture() {
+    // 128 x 4: row 0 empty; row 2 all green; rows 1 and 3 in four 32-column blocks:
+    // red | empty | red and empty alternating | blue.
+    std::string mixed;
+    for (int x = 0; x < 32; ++x) mixed += x % 2 ? '.' : 'r';
+    std::string blockRow = std::string(32, 'r') + std::string(32, '.') + mixed + std::string(32, 'b');
+    return {std::string(128, '.'), blockRow, std::string(128, 'g'), blockRow};
+}
+
+struct CellCase {
+    bool flip;
+    float alpha;
+};
+
+class EnlargedCopy : public RenderTest, public ::testing::WithParamInterface<CellCase> {};
+
+TEST_P(EnlargedCopy, DrawsEveryCellAsThePlainPathWould) {
+    camera();
+    // Pivot at the top-left: source pixel (x, y) covers screen [640 + 3x, 360 + 3y] when not mirrored.
+    auto& r = sprite("s", paintSprite(blocksTexture(), 24, {0, 0}), {0, 0, 0});
+    r.setFlipX(GetParam().flip);
+    r.setColor({1, 1, 1, GetParam().alpha});
+    frame();
+    auto at = [&](int sx, int sy) {
+        int x = GetParam().flip ? 640 - 3 * (sx + 1) + 1 : 640 + 3 * sx + 1;
+        return pixel(x, 360 + 3 * sy + 1);
+    };
+    auto expect = [&](int sx, int sy, Rgba full) {
+        float a = GetParam().alpha;
+        Rgba want{int(std::lround(full.r * a)), int(std::lround(full.g * a)), int(std::lround(full.b * a)), 255};
+        Rgba got = at(sx, sy);
+        EXPECT_NEAR(got.r, want.r, 2) << sx << "," << sy;
+        EXPECT_NEAR(got.g, want.g, 2) << sx << "," << sy;
+        EXPECT_NEAR(got.b, want.b, 2) << sx << "," << sy;
+    };
+    for (int sx : {0, 40, 64, 65, 100, 127}) expect(sx, 0, kBlack);
+    for (int sy : {1, 3}) {
+        expect(5, sy, kRed);
+        expect(40, sy, kBlack);
+        expect(64, sy, kRed);
+        expect(65, sy, kBlack);
+        expect(90, sy, kRed);
+        expect(100, sy, kBlue);
+    }
+    for (int sx : {0, 40, 65, 127}) expect(sx, 2, kGreen);
+    EXPECT_EQ(pixel(GetParam().flip ? 640 - 3 * 128 - 1 : 640 + 3 * 128, 363), kBlack) << "nothing past the sprite";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cells, EnlargedCopy,
+                         ::testing::Values(CellCase{false, 1}, CellCase{true, 1}, CellCase{false, 0.5f}, CellCase{true, 0.5f}));
+
+TEST_F(RenderTest, EnlargedCopyKeepsTheFlashAndTheTiledScroll) {
+    camera();
+    auto& flash = sprite("flash", paintSprite(blocksTexture(), 24, {0, 0}), {0, 0, 0});
+    flash.setMaterial("White");
+    // A tiled strip of one-unit tiles (24 px: left half red, right half blue), scrolled by a quarter.
+    std::string row = std::string(12, 'r') + std::string(12, 'b');
+    auto& strip = sprite("strip", paintSprite(std::vector<std::string>(24, row), 24, {0, 0}), {-8, -2, 0});
+    strip.setDrawMode(SpriteRenderer::DrawMode::Tiled);
+    strip.setSize({4, 1});
+    strip.setTextureOffset({0.25f, 0});
+    frame();
+    save("enlarged");
+    EXPECT_EQ(pixel(640 + 1, 360 + 4), kWhite) << "flashed red";
+    EXPECT_EQ(pixel(640 + 3 * 40, 360 + 4), kBlack) << "transparent under the flash";
+    EXPECT_EQ(pixel(640 + 3 * 100, 360 + 4), kWhite) << "flashed blue";
+    // With a quarter tile of offset the strip starts a quarter into the tile: 6 red source
+    // columns (18 px), then 12 blue (36 px).
+    int left = 640 - 8 * 72, y = 360 + 2 * 72 + 30; // the pivot is the top-left corner
+    EXPECT_EQ(pixel(left + 2, y), kRed);
+    EXPECT_EQ(pixel(left + 16, y), kRed);
+    EXPECT_EQ(pixel(left + 20, y), kBlue);
+    EXPECT_EQ(pixel(left + 52, y), kBlue);
+    EXPECT_EQ(pixel(left + 56, y), kRed);
+    EXPECT_EQ(pixel(left + 4 * 72 - 2, y), kRed) << "the last tile is cut a quarter in";
+    EXPECT_EQ(pixel(left + 4 * 72 + 1, y), kBlack);
+}
+
+} // namespace
+} // namespace test
