@@ -72,7 +72,6 @@ void Graphics::drawTexture(Texture& texture, RectI src, RectF dst, Color tint, f
             SDL_Texture* v = k == 1 && !flipX ? (fill ? texture.silhouette(renderer_) : texture.sdlTexture(renderer_))
                                               : texture.variant(renderer_, k, flipX, fill);
             if (v) {
-                int sx = flipX ? texture.width() - src.x - src.w : src.x;
                 SDL_Color sc = toSdl(c);
                 SDL_SetTextureColorMod(v, sc.r, sc.g, sc.b);
                 SDL_SetTextureAlphaMod(v, sc.a);
