@@ -183,3 +183,36 @@ TEST_F(AudioTest, PlayOnAwakeStartsWhenTheSourceIsEnabled) {
 
 } // namespace
 } // namespace test
+
+namespace test {
+namespace {
+
+// The SDL2_mixer backend on SDL's dummy audio driver: real decoding, resampling and channels.
+TEST_F(AudioTest, TheMixerBackendPlaysLoopsAndPitchedClips) {
+    audio.reset();
+    audio = std::make_unique<Audio>(false, engine);
+    if (audio->silent()) GTEST_SKIP() << "no audio device, not even the dummy driver";
+    auto& s = source("steps");
+    s.setClip("engine");
+    s.loop = true;
+    s.pitch = 1.5f;
+    s.play();
+    EXPECT_TRUE(s.isPlaying());
+    s.volume = 0.3f;
+    frames(2);
+    s.stop();
+    EXPECT_FALSE(s.isPlaying());
+    auto& m = source("music");
+    m.music = true;
+    m.setClip("theme");
+    m.play();
+    EXPECT_TRUE(m.isPlaying());
+    EXPECT_EQ(audio->playCount("engine"), 1);
+    EXPECT_FLOAT_EQ(audio->lastPlay("engine")->pitch, 1.5f);
+    // Many overlapping one-shots never fail, even past the channel count.
+    for (int i = 0; i < 100; ++i) s.playOneShot(AudioClip::loadAsset("jump"), 0.5f);
+    EXPECT_EQ(audio->playCount("jump"), 100);
+}
+
+} // namespace
+} // namespace test

@@ -7,7 +7,10 @@
 #include "platform/render/LineRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/TextRenderer.h"
+#include "platform/render/Gui.h"
+#include "platform/render/Screen.h"
 #include "platform/scene/ContentError.h"
+#include "platform/scene/TypeBuilder.h"
 
 #include <SDL_image.h>
 
@@ -303,6 +306,45 @@ TEST_F(AtlasFiles, SpritesByAssetNameLogMissingFramesAndKeepGoing) {
     Atlas::clearCache();
     AssetPaths::setRoot(oldRoot);
     AssetPaths::setGeneratedRoot(oldGen);
+}
+
+} // namespace
+} // namespace test
+
+namespace test {
+namespace {
+
+// Draws a box in the GUI pass, over everything.
+class GuiBox : public eng::Component {
+    ENG_COMPONENT(GuiBox)
+public:
+    void onGui(eng::Gui& gui) override {
+        gui.box({10, 10, 50, 20}, eng::Color::blue());
+        gui.label({10, 40, 400, 40}, "8.3 ms (120 fps)", gui.screenHeight() / 50, eng::Color::white());
+    }
+};
+void GuiBox::describe(eng::TypeBuilder<GuiBox>&) {}
+ENG_REGISTER_COMPONENT(GuiBox)
+
+TEST_F(RenderTest, TheGuiPassDrawsOverTheWorldAndTheOverlay) {
+    camera().backgroundColor = {0, 1, 0, 1};
+    renderer->effects().setOverlay({0, 0, 0, 0.5f});
+    object("hud").addComponent<GuiBox>();
+    frame();
+    EXPECT_EQ(pixel(20, 20), (Rgba{0, 0, 255, 255}));
+    EXPECT_NEAR(pixel(200, 200).g, 128, 2) << "the world under the half-black overlay";
+    EXPECT_GT(countNotBlack(pixels, {10, 40, 200, 20}), 0);
+}
+
+TEST_F(RenderTest, ANarrowerScreenShowsLessWorldAtTheSameHeight) {
+    window->resizeHeadless(960, 720); // 4:3
+    renderer = std::make_unique<Renderer>(*window, engine);
+    camera();
+    sprite("s", paintSprite({"rrrr", "rrrr", "rrrr", "rrrr"}, 4), {2, 0, 0});
+    frame();
+    EXPECT_EQ(Screen::width(), 960);
+    EXPECT_EQ(pixel(480 + 144, 360), kRed);
+    EXPECT_NEAR(Camera::main()->aspect(), 4.0f / 3.0f, 1e-5);
 }
 
 } // namespace
