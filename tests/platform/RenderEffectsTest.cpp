@@ -128,6 +128,23 @@ TEST_F(RenderTest, ParticlesFallWithGravityAndDieAfterTheirLifetime) {
     EXPECT_EQ(ps.particleCount(), 0);
 }
 
+TEST_F(RenderTest, AOneShotEffectDestroysItselfWhenItsParticlesAreGone) {
+    auto& o = object("JumpEffect");
+    auto& ps = o.addComponent<ParticleSystem>();
+    ps.looping = false;
+    ps.duration = 0.1f;
+    ps.emissionRate = 0;
+    ps.bursts = {{0, 5}};
+    ps.startLifetime = {0.3f, 0.3f};
+    ps.destroyWhenDone = true;
+    Ref<SceneObject> ref(&o);
+    frames(2, 0.125f);
+    ASSERT_TRUE(ref.get());
+    EXPECT_EQ(ps.particleCount(), 5);
+    frames(3, 0.125f);
+    EXPECT_FALSE(ref.get()) << "destroyed once every particle died";
+}
+
 TEST_F(RenderTest, WorldTextIsDrawnWithTheDejaVuFace) {
     ASSERT_NE(Font::get(20), nullptr) << Font::kDefaultPath;
     camera();
