@@ -64,8 +64,8 @@ void Sprites(benchmark::State& state) {
         h.engine.tick(1.0f / 60);
         SDL_RenderFlush(h.window->renderer());
     }
-    state.counters["sprites_per_ms"] =
-        benchmark::Counter(double(n) / 1000.0, benchmark::Counter::kIsIterationInvariantRate);
+    // items_per_second / 1000 = sprites drawn per millisecond.
+    state.SetItemsProcessed(int64_t(state.iterations()) * n);
     state.counters["drawn"] = h.renderer->lastFrameStats().drawn;
 }
 BENCHMARK(Sprites)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
