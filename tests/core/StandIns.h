@@ -72,6 +72,11 @@ public:
     PlayerState GetPlayerState() const override { return PlayerState(medium); }
     void SetPlayerState(PlayerState state) override { medium = int(state); }
     void SetupParameter() override { ++setupCalls; }
+    // Like the player: a dead player stops playing and stays until the respawn replaces it.
+    void Kill() override {
+        isPlaying = false;
+        hear("Kill");
+    }
 
     void IPlay() override { hear("IPlay"); }
     void ISuccess() override { hear("ISuccess"); }
