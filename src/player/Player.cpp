@@ -65,11 +65,6 @@ void Player::describe(eng::TypeBuilder<Player>& t) {
 }
 ENG_REGISTER_COMPONENT(Player)
 
-template <> struct eng::EnumNames<DoggeType> {
-    static constexpr std::pair<const char*, DoggeType> values[] = {{"OverObject", DoggeType::OverObject},
-                                                                    {"HitObject", DoggeType::HitObject}};
-};
-
 void Player::onCreate() {
     eng::Vec3 p = transform().position();
     transform().setPosition({p.x, p.y, PlayerTuning::playerZ});

@@ -43,7 +43,7 @@ inline constexpr float waterBrake = 0.1f;       // share of the vertical speed k
 inline constexpr float swimStrokeVolume = 0.25f;
 inline constexpr float footstepSpeed = 0.1f;    // |vx| above which the footstep loops sound
 inline constexpr float playerZ = -1;            // drawn in front of the level
-inline constexpr int standOnlyLayer = 10;       // bodies the player lands on but never walks into
+inline constexpr int hidingDropLayer = 10;      // in the vertical mask in normal play, dropped while hidden
 inline constexpr int spriteOrder = 1;
 } // namespace PlayerTuning
 
@@ -55,9 +55,15 @@ class Collider;
 class SpriteRenderer;
 } // namespace eng
 class Controller2D;
+class ILevelBounds;
+class ISurfaceModifier;
 
 // How a dodge treats what it meets (the dodge itself is a special move).
 enum class DoggeType : int32_t { OverObject = 0, HitObject = 1 };
+template <> struct eng::EnumNames<DoggeType> {
+    static constexpr std::pair<const char*, DoggeType> values[] = {{"OverObject", DoggeType::OverObject},
+                                                                    {"HitObject", DoggeType::HitObject}};
+};
 
 class Player : public eng::Component, public IListener, public ILevelPlayer {
     ENG_COMPONENT(Player)
@@ -145,6 +151,8 @@ public:
     void Run();
     void StopRunning();
     void SetupParameter() override;
+    // Death (only the level manager's KillPlayer calls it): the player stops where it is.
+    void Kill() override;
     // Ignored while a melee attack's enemy detector is active.
     void SetForce(float x, float y);
     void AddForce(float x, float y);
@@ -203,10 +211,9 @@ private:
     bool waterContact(eng::Collider& other);
     void killPlayer();
     // The surface last touched, when it modifies movement.
-    const class ISurfaceModifier* touchedSurface() const;
+    const ISurfaceModifier* touchedSurface() const;
     // PlayerAnimation.cpp
     void updateAnimator();
-    void setAnimatorRunning(bool running);
     // PlayerAudio.cpp
     void createSoundSources();
     void updateFootsteps();
@@ -216,4 +223,5 @@ private:
 
     eng::Ref<eng::AudioSource> walkSource_, runSource_, sfxSource_;
     eng::SequenceHandle boost_;
+    eng::Ref<ILevelBounds> levelBounds_;
 };
