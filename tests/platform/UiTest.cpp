@@ -1,5 +1,6 @@
 #include "UiFixture.h"
 
+#include "platform/input/Input.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/TypeBuilder.h"
 #include "platform/ui/Slider.h"
@@ -310,6 +311,33 @@ TEST_F(UiTest, BindingThatHitsNothingIsReported) {
     tap({50, 50});
     EXPECT_TRUE(log.contains("UI 'Buy'"));
     EXPECT_TRUE(log.contains("NoSuchOperation"));
+}
+
+TEST_F(UiTest, TouchesArriveFromInputIncludingATapWithinOneFrame) {
+    eng::Input input(engine);
+    engine.removeSystem(&ui);
+    engine.addSystem(&ui); // after Input, so it reads this frame's touches
+    eng::SceneObject& target = object("Target");
+    auto& probe = target.addComponent<UiProbe>();
+    eng::SceneObject& c = canvas("Canvas");
+    eng::Button& a = button("A", c, 0, 0, 100, 100);
+    a.onClick.push_back(call(target, "Open", 1));
+    eng::Button& b = button("B", c, 200, 0, 100, 100);
+    b.onPress.push_back(call(target, "Press"));
+    b.onRelease.push_back(call(target, "Release"));
+    using T = eng::InputEvent::Type;
+    input.queue({T::PointerDown, 0, 7, {250, 50}, ""});
+    frames(1);
+    EXPECT_TRUE(b.isPressed());
+    EXPECT_TRUE(ui.ownsFinger(7));
+    input.queue({T::PointerDown, 0, 8, {50, 50}, ""});
+    input.queue({T::PointerUp, 0, 8, {50, 50}, ""});
+    frames(1);
+    EXPECT_TRUE(b.isPressed());
+    input.queue({T::PointerUp, 0, 7, {250, 50}, ""});
+    frames(2);
+    EXPECT_EQ(probe.heard, (std::vector<std::string>{"Press", "Open1", "Release"}));
+    EXPECT_FALSE(ui.ownsFinger(7));
 }
 
 // ---------------------------------------------------------------- toggles and sliders

@@ -44,6 +44,7 @@ void Animator::onDisable() {
 }
 
 void Animator::onDestroy() { AnimationSystem::removeAnimator(*this); }
+Animator::~Animator() { AnimationSystem::removeAnimator(*this); }
 
 bool Animator::ensureInitialised() {
     if (ctrl_) return true;

@@ -25,6 +25,7 @@ namespace eng {
 class Animator : public Component {
     ENG_COMPONENT(Animator)
 public:
+    ~Animator() override;
     Asset<AnimatorController> controller;
     float speed = 1; // multiplies every state's speed; below 0 counts as 0
 

@@ -85,9 +85,11 @@ Component* SceneObject::getComponent(const TypeInfo& type) const {
 
 Component& SceneObject::addComponent(std::unique_ptr<Component> component) {
     Component& ref = *component;
-    attach(std::move(component), addingAtRunTime(), true);
+    attach(std::move(component), isRunTimeAddition(), true);
     return ref;
 }
+
+bool SceneObject::isRunTimeAddition() const { return addingAtRunTime() && scene_->isLive(); }
 
 bool SceneObject::addingAtRunTime() { return Engine::exists() && Engine::current().inGameCode(); }
 

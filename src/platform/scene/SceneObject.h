@@ -72,11 +72,13 @@ public:
 
     // A component added to an active live object gets onCreate and onEnable now. One added by game
     // code (inside a frame or a hook) is a run-time addition: copies of the object leave it out, as
-    // its owner's onCreate makes it anew. One added by building code (tests, loaders) is configured.
+    // its owner's onCreate makes it anew. One added by building code (tests, loaders) is configured,
+    // and so is one added to an object outside a live scene (a template loaded on first use
+    // inside a hook, a level built in a staging scene), whose copies must keep it.
     template <class T, class... Args> T& addComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *c;
-        attach(std::move(c), addingAtRunTime(), true);
+        attach(std::move(c), isRunTimeAddition(), true);
         return ref;
     }
     Component& addComponent(std::unique_ptr<Component> component);
@@ -113,6 +115,7 @@ private:
 
     void attach(std::unique_ptr<Component> c, bool runtime, bool runHooks);
     static bool addingAtRunTime();
+    bool isRunTimeAddition() const; // game code adding to an object of a live scene
     template <class T> void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeSelf_) return;
         for (auto& c : components_)

@@ -31,6 +31,9 @@ UiRect Canvas::rect() const {
     return {0, 0, screen.x / s, screen.y / s};
 }
 
+// A canvas freed without being disabled first (a scene that failed to load) must leave the list.
+Canvas::~Canvas() { UiSystem::removeCanvas(*this); }
+
 void Canvas::onEnable() { UiSystem::addCanvas(*this); }
 void Canvas::onDisable() { UiSystem::removeCanvas(*this); }
 

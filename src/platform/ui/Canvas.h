@@ -15,6 +15,7 @@ enum class CanvasMode { Screen, Pixels };
 class Canvas : public Component {
     ENG_COMPONENT(Canvas)
 public:
+    ~Canvas() override;
     CanvasMode mode = CanvasMode::Screen;
     float referenceWidth = 1280;  // what the layout was made for (documentation for designers)
     float referenceHeight = 720;
