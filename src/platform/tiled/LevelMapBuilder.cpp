@@ -10,6 +10,7 @@
 #include "platform/scene/TypeInfo.h"
 #include "platform/tiled/LevelColliders.h"
 #include "platform/tiled/TileLayer.h"
+#include "platform/tiled/TileLayerRenderer.h"
 #include "platform/tiled/TiledLoader.h"
 
 #include <fmt/format.h>
@@ -267,6 +268,7 @@ private:
             tl.order = order;
             tl.opacity = layer.opacity;
             tl.parallax = layer.parallax;
+            obj.addComponent<TileLayerRenderer>();
         }
         std::string why;
         if (!solid.empty()) {
