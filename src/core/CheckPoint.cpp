@@ -4,9 +4,13 @@
 #include "core/SoundManager.h"
 #include "platform/log/Log.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/scene/TypeBuilder.h"
 
-void CheckPoint::describe(eng::TypeBuilder<CheckPoint>& t) { t.call("OnTrigger", &CheckPoint::OnTrigger); }
+void CheckPoint::describe(eng::TypeBuilder<CheckPoint>& t) {
+    t.field("checkedImage", &CheckPoint::checkedImage);
+    t.call("OnTrigger", &CheckPoint::OnTrigger);
+}
 ENG_REGISTER_COMPONENT(CheckPoint)
 
 void CheckPoint::onCreate() {
@@ -23,4 +27,6 @@ void CheckPoint::OnTrigger() {
     if (GameManager* gm = GameManager::Instance()) gm->currentCheckpoint = &gameObject();
     if (SoundManager* s = SoundManager::Instance()) SoundManager::PlaySfx(s->soundCheckpoint);
     if (auto* box = gameObject().getComponent<eng::BoxCollider>()) box->setEnabled(false);
+    if (auto lit = checkedImage.get())
+        if (auto* r = gameObject().getComponent<eng::SpriteRenderer>()) r->setSprite(lit);
 }
