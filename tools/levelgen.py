@@ -168,9 +168,9 @@ def level1():
                            prop("PlatformController.speed", 2.0, "float"),
                            prop("PlatformController.waitTime", 0.5, "float")]
     objects.append(mover)
-    for i, (x, y) in enumerate([(8, 5), (9, 5), (10, 5), (25.5, 10.5), (26.5, 10.5), (27.5, 10.5), (47.5, 11.5),
-                                (52.5, 6), (58, 5), (59, 5), (86.5, 8.5), (91.5, 6), (98.5, 8.5), (118.5, 13.5)]):
-        objects.append(point(f"Coin {i + 1}", "Coin", x, y))
+    # Coins come with the pickups; until then the level has none. Their places, for then:
+    # (8, 5) (9, 5) (10, 5) (25.5, 10.5) (26.5, 10.5) (27.5, 10.5) (47.5, 11.5) (52.5, 6) (58, 5) (59, 5)
+    # (86.5, 8.5) (91.5, 6) (98.5, 8.5) (118.5, 13.5)
     zones = [
         rect("Pit", "zone", 50, 0, 6, 1, [prop("tag", "KillZone")]),
         rect("Small pit", "zone", 90, 0, 3, 1, [prop("tag", "KillZone")]),
