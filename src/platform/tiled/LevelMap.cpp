@@ -13,6 +13,7 @@ namespace eng {
 void LevelMap::describe(TypeBuilder<LevelMap>& t) {
     t.field("map", &LevelMap::map);
     t.field("templateFolder", &LevelMap::templateFolder);
+    t.field("placeAtSpawn", &LevelMap::placeAtSpawn);
 }
 ENG_REGISTER_COMPONENT(LevelMap)
 
@@ -52,6 +53,14 @@ bool LevelMap::build() {
     root.transform().setParent(&transform(), false);
     engine.startTree(root);
     loaded_ = true;
+    if (SceneObject* o = placeAtSpawn.get()) {
+        if (auto spawn = playerSpawn()) {
+            Vec3 at = o->transform().position();
+            o->transform().setPosition({spawn->x, spawn->y, at.z});
+        } else {
+            Log::warning("{}: the map has no PlayerSpawn, so '{}' stays where the scene put it", map, o->name());
+        }
+    }
     return true;
 }
 

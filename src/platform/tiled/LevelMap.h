@@ -7,7 +7,12 @@
 //
 // Later code (the camera, the level flow) reads the results here: the map's extent, the camera
 // bounds rectangle and the player's spawn point, all in world units.
+//
+// `placeAtSpawn` names an object of the scene (the level's player) that is moved to the spawn point
+// when the map is built, its z kept; list the level object before the objects that read the
+// player's start position when they are created (the game manager).
 #include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
 #include "platform/tiled/LevelMapBuilder.h"
 
 #include <optional>
@@ -21,6 +26,7 @@ class LevelMap : public Component {
 public:
     std::string map;                            // asset path of the .tmj
     std::string templateFolder = "templates/";  // where object classes find their templates
+    Ref<SceneObject> placeAtSpawn;              // moved to playerSpawn() once built (optional)
 
     bool loaded() const { return loaded_; }
     // World-space rectangles (the level object's position and scale applied).
