@@ -160,7 +160,7 @@ int App::run(const AppConfig& config) {
     if (!config.record.empty() && !input.record(config.record, seed)) return 1;
 
     if (!engine.scenes().loadTable(config.scenesTable)) Log::error("no scenes table {}", config.scenesTable);
-    std::string first = config.scene.empty() ? std::string("Showcase") : config.scene;
+    std::string first = config.scene.empty() ? std::string("Start") : config.scene;
     if (!engine.scenes().load(first)) {
         Log::error("cannot open the scene '{}'", first);
         return 1;
