@@ -77,6 +77,7 @@ struct NextCase {
     int expectLevelPlaying;
     bool expectError;
 };
+void PrintTo(const NextCase& c, std::ostream* os) { *os << c.name; }
 
 class NextLevel : public MenuSceneTest, public ::testing::WithParamInterface<NextCase> {};
 

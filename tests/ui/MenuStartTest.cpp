@@ -135,6 +135,7 @@ struct PanelCase {
     eng::Ref<eng::SceneObject> MenuManager::*panel;
     float delay;
 };
+void PrintTo(const PanelCase& c, std::ostream* os) { *os << c.name; }
 
 class MenuPanel : public MenuTest, public ::testing::WithParamInterface<PanelCase> {};
 

@@ -25,6 +25,7 @@ struct ControlCase {
     Calls onPress;
     Calls onRelease;
 };
+void PrintTo(const ControlCase& c, std::ostream* os) { *os << c.button; }
 
 class ControlBinding : public OnScreenControlsTest, public ::testing::WithParamInterface<ControlCase> {};
 
