@@ -1,5 +1,6 @@
 // Draws the level's UI headless over an empty scene: level_ui_start.png while the start banner
-// shows, level_ui_playing.png once the controls are up (both in the build folder).
+// shows, level_ui_playing.png once the controls are up, level_ui_paused.png with the pause panel
+// (all in the build folder).
 #include "MenuFixture.h"
 
 #include "platform/render/Camera.h"
@@ -83,6 +84,20 @@ TEST_F(LevelUiScreenshotTest, TheBannerIsCentredAndTheControlsSitUnderTheThumbs)
     }
     // The pause button in the top-right corner.
     EXPECT_GT(difference(pixel(s, centre("PauseButton")), background()), 100);
+    SDL_FreeSurface(s);
+
+    menu->Pause();
+    frames(1);
+    ASSERT_TRUE(renderer->saveScreenshot("level_ui_paused.png"));
+    s = window->readPixels();
+    ASSERT_TRUE(s);
+    // The level is dimmed behind the panel; the controls are still there under the dimming.
+    const SDL_Color dimmed = pixel(s, {100, 100});
+    EXPECT_LT(dimmed.b, background().b * 0.6);
+    EXPECT_GT(dimmed.b, 0);
+    const SDL_Color resume = pixel(s, {centre("Resume").x - 120, centre("Resume").y});
+    EXPECT_GT(resume.g, 120);
+    EXPECT_LT(resume.r, 90);
     SDL_FreeSurface(s);
 }
 
