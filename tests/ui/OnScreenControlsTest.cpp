@@ -100,6 +100,20 @@ TEST_F(OnScreenControlsTest, AFingerSlidOffTheButtonStillReleasesIt) {
     EXPECT_EQ(router->calls, (Calls{"MoveLeft(true)", "StopMove(-1)"})) << "the player must not keep walking";
 }
 
+TEST_F(OnScreenControlsTest, TheLevelsRouterTakesEveryMovementAndJumpBinding) {
+    // Without the stand-in, only the router the template carries hears the calls.
+    engine.destroy(*router);
+    frames(1);
+    LogRecorder log;
+    for (const char* b : {"Left", "Right", "Up", "Down", "Jump"}) {
+        ui.pointerDown(1, centre(b));
+        frames(1);
+        ui.pointerUp(1, centre(b));
+        frames(1);
+    }
+    EXPECT_TRUE(log.lines.empty()) << ::testing::PrintToString(log.lines);
+}
+
 TEST_F(OnScreenControlsTest, ThePadIsHalfSeeThroughAndTheEmptyScreenTakesNoTouches) {
     EXPECT_FLOAT_EQ(find("DirectionPad").getComponent<eng::CanvasGroup>()->alpha, 0.5f);
     // The level's world around the controls takes no touches from the UI's empty parts.
