@@ -1,12 +1,19 @@
 #include "platform/app/App.h"
 
+#include "platform/anim/AnimationSystem.h"
 #include "platform/audio/Audio.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/Time.h"
+#include "platform/store/DataDirectory.h"
+#include "platform/store/MemoryStore.h"
+#include "platform/store/SqliteStore.h"
+#include "platform/tween/TweenSystem.h"
+#include "platform/ui/UiSystem.h"
 
 #include <SDL.h>
 
@@ -69,10 +76,14 @@ std::optional<AppConfig> AppConfig::parse(const std::vector<std::string>& args, 
             }
             c.window.windowWidth = int(w);
             c.window.windowHeight = int(h);
-        } else if (a == "--screenshot" || a == "--scene" || a == "--record" || a == "--replay") {
+        } else if (a == "--screenshot" || a == "--scene" || a == "--record" || a == "--replay" || a == "--save") {
             auto v = value();
             if (!v) return std::nullopt;
-            (a == "--screenshot" ? c.screenshot : a == "--scene" ? c.scene : a == "--record" ? c.record : c.replay) = *v;
+            (a == "--screenshot" ? c.screenshot
+             : a == "--scene"    ? c.scene
+             : a == "--record"   ? c.record
+             : a == "--replay"   ? c.replay
+                                 : c.save) = *v;
         } else {
             error = "unknown option " + a;
             return std::nullopt;
@@ -83,7 +94,30 @@ std::optional<AppConfig> AppConfig::parse(const std::vector<std::string>& args, 
     return c;
 }
 
+namespace {
+// Progress goes to the player's data directory, except in headless runs (tests, replays, benchmarks),
+// which must never read or change a player's saves unless a file is named.
+void openSavedStore(const AppConfig& config) {
+    std::string where = config.save;
+    if (where.empty() && config.window.headless) where = "memory";
+    if (where == "memory") {
+        Store::setCurrent(std::make_unique<MemoryStore>());
+        return;
+    }
+    Store::setCurrent(SqliteStore::open(where.empty() ? SqliteStore::defaultFile() : std::filesystem::path(where)));
+}
+
+void openLogFile(const AppConfig& config) {
+    if (config.window.headless) return;
+    std::error_code ec;
+    std::filesystem::path dir = DataDirectory::create();
+    if (!dir.empty()) Log::setFile((dir / "platformer.log").string());
+}
+} // namespace
+
 int App::run(const AppConfig& config) {
+    openLogFile(config);
+    openSavedStore(config);
     if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         Log::error("cannot start SDL: {}", SDL_GetError());
         return 1;
@@ -106,6 +140,10 @@ int App::run(const AppConfig& config) {
         }
         if (replaySeed) seed = *replaySeed;
     }
+    // These outlive the engine: its teardown of the last scene still talks to them.
+    AnimationSystem animation;
+    TweenSystem tweens;
+    UiSystem ui;
     EngineConfig ec;
     ec.seed = seed;
     Engine engine(ec);
@@ -114,6 +152,10 @@ int App::run(const AppConfig& config) {
     Input input(engine);
     inputPtr = &input;
     Audio audio(config.window.headless, engine);
+    PhysicsWorld physics(engine);
+    engine.addSystem(&animation);
+    engine.addSystem(&tweens);
+    engine.addSystem(&ui); // after Input: it reads this frame's touches
     if (!config.replay.empty() && !input.play(config.replay)) return 1;
     if (!config.record.empty() && !input.record(config.record, seed)) return 1;
 

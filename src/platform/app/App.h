@@ -15,6 +15,8 @@
 //   --record file           write the input of this run
 //   --replay file           play recorded input (implies --headless unless --window is given)
 //   --window                with --replay: show it in a window
+//   --save file|memory      where progress is saved (default: the user's data directory;
+//                           headless runs keep it in memory so tests never touch a player's saves)
 #include "platform/window/Window.h"
 
 #include <cstdint>
@@ -33,6 +35,7 @@ struct AppConfig {
     int targetFps = 60;
     uint64_t seed = 1;
     std::string record, replay;
+    std::string save; // empty: the default for the mode
 
     // nullopt (with the reason in error) on a bad command line.
     static std::optional<AppConfig> parse(const std::vector<std::string>& args, std::string& error);

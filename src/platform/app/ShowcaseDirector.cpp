@@ -19,6 +19,8 @@ void ShowcaseDirector::describe(TypeBuilder<ShowcaseDirector>& t) {
     t.field("farLayer", &ShowcaseDirector::farLayer);
     t.field("nearLayer", &ShowcaseDirector::nearLayer);
     t.field("ground", &ShowcaseDirector::ground);
+    t.field("soil", &ShowcaseDirector::soil);
+    t.field("soilSprite", &ShowcaseDirector::soilSprite);
     t.field("dust", &ShowcaseDirector::dust);
     t.field("audio", &ShowcaseDirector::audio);
     t.field("caption", &ShowcaseDirector::caption);
@@ -37,67 +39,6 @@ void ShowcaseDirector::describe(TypeBuilder<ShowcaseDirector>& t) {
 }
 ENG_REGISTER_COMPONENT(ShowcaseDirector)
 
-namespace {
-// Stand-in art: pixel rows with a tiny palette, scaled by the sprite's pixels per unit.
-std::shared_ptr<const Sprite> paint(const std::vector<std::string>& rows, Vec2 pivot, const char* name) {
-    int h = int(rows.size()), w = int(rows[0].size());
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            uint32_t c = 0;
-            switch (rows[size_t(y)][size_t(x)]) {
-            case 'k': c = 0x1b1325ff; break; // outline
-            case 's': c = 0xf2c49bff; break; // skin
-            case 'r': c = 0xd8434eff; break; // shirt
-            case 'b': c = 0x3b5dc9ff; break; // trousers
-            case 'w': c = 0xffffffff; break;
-            case 'g': c = 0x5fb04aff; break; // grass
-            case 'd': c = 0x8a5a3cff; break; // dirt
-            case 'm': c = 0x6c7fb8ff; break; // far hills
-            case 'n': c = 0x4f9e6bff; break; // near hills
-            case 'c': c = 0xbfe3f5ff; break; // sky
-            default: c = 0; break;
-            }
-            auto* p = static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4;
-            p[0] = uint8_t(c >> 24);
-            p[1] = uint8_t(c >> 16);
-            p[2] = uint8_t(c >> 8);
-            p[3] = uint8_t(c);
-        }
-    auto tex = Texture::fromSurface(s, name);
-    return std::make_shared<Sprite>(tex, RectI{0, 0, w, h}, pivot, 24, name);
-}
-
-std::vector<std::string> figure(int legs) {
-    std::vector<std::string> r = {
-        "....kkkk....", "...kssssk...", "...ksksk....", "...kssssk...", "....kssk....", "...krrrrk...",
-        "..krrrrrrk..", "..ksrrrrsk..", "...krrrrk...", "...kbbbbk...",
-    };
-    if (legs == 0) r.insert(r.end(), {"...kb..bk...", "...kb..bk...", "...kk..kk..."});
-    if (legs == 1) r.insert(r.end(), {"..kb....bk..", ".kb......bk.", ".kk......kk."});
-    if (legs == 2) r.insert(r.end(), {"....kbbk....", "....kbbk....", "....kkkk...."});
-    for (auto& row : r) row = row + std::string(size_t(12 - int(row.size())), '.');
-    // Double every pixel so the stand-in matches the real art's size (24 px per unit).
-    std::vector<std::string> big;
-    for (auto& row : r) {
-        std::string b;
-        for (char c : row) b += std::string(2, c);
-        big.push_back(b);
-        big.push_back(b);
-    }
-    return big;
-}
-} // namespace
-
-void ShowcaseDirector::useStandInArt() {
-    Log::warning("showcase: generated art not found, using stand-in art");
-    idle_ = {paint(figure(0), {0.5f, 1}, "standin/idle0"), paint(figure(2), {0.5f, 1}, "standin/idle1")};
-    idleTimes_ = {0.5f, 0.5f};
-    run_ = {paint(figure(1), {0.5f, 1}, "standin/run0"), paint(figure(2), {0.5f, 1}, "standin/run1"),
-            paint(figure(1), {0.5f, 1}, "standin/run2"), paint(figure(0), {0.5f, 1}, "standin/run3")};
-    runTimes_ = {0.12f, 0.12f, 0.12f, 0.12f};
-}
-
 void ShowcaseDirector::onCreate() {
     auto atlas = Atlas::loadAsset(playerAtlas);
     const Atlas::Animation* a = atlas ? atlas->animation(idleAnimation) : nullptr;
@@ -112,33 +53,12 @@ void ShowcaseDirector::onCreate() {
             runTimes_.push_back(float(b->durationsMs[i]) / 1000.0f);
         }
     } else {
-        useStandInArt();
+        Log::error("showcase: atlas '{}' lacks the animations '{}' and '{}' (build the assets target)", playerAtlas,
+                   idleAnimation, runAnimation);
     }
-    struct Layer {
-        Ref<SpriteRenderer>& r;
-        const std::string& name;
-        std::vector<std::string> rows;
-        Vec2 pivot;
-    };
-    std::vector<std::string> far = {"cccccccccccccccccccccccccccccccc", "cccccccccccccccccccccccccccccccc",
-                                    "cccccccccccmmmcccccccccccccccccc", "ccccccccccmmmmmmcccccccccccccmmc",
-                                    "ccccccccmmmmmmmmmmccccccccmmmmmm", "ccccccmmmmmmmmmmmmmmmcccmmmmmmmm",
-                                    "mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm", "mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm"};
-    std::vector<std::string> near = {"................................", "......nnnn......................",
-                                     "....nnnnnnnn..............nnn...", "..nnnnnnnnnnnn..........nnnnnnn.",
-                                     "nnnnnnnnnnnnnnnnnn....nnnnnnnnnn", "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn"};
-    std::vector<std::string> groundRows = {"gggggggggggggggggggggggg", "gggggggggggggggggggggggg", "dgdddgdddddgddddddgddddd"};
-    for (int i = 0; i < 21; ++i) groundRows.push_back(i % 7 == 3 ? "dddddddkdddddddddddddkdd" : "dddddddddddddddddddddddd");
-    for (Layer l : {Layer{farLayer, farSprite, far, {0.5f, 1}}, Layer{nearLayer, nearSprite, near, {0.5f, 1}},
-                    Layer{ground, groundSprite, groundRows, {0.5f, 0}}}) {
-        if (!l.r) continue;
-        auto s = Sprite::loadAsset(l.name);
-        if (s) l.r->setSprite(s);
-        else {
-            // Stand-ins are a quarter the size of the real art; scale the tiling to match.
-            l.r->setSprite(paint(l.rows, l.pivot, l.name.c_str()));
-        }
-    }
+    for (auto [layer, name] : {std::pair{farLayer.get(), &farSprite}, std::pair{nearLayer.get(), &nearSprite},
+                               std::pair{ground.get(), &groundSprite}, std::pair{soil.get(), &soilSprite}})
+        if (layer) layer->setSprite(*name); // a missing sprite is logged and leaves the layer empty
     if (player && !idle_.empty()) player->setSprite(idle_[0]);
 }
 
@@ -210,12 +130,18 @@ void ShowcaseDirector::afterUpdate() {
     Vec3 c = camera->transform().position();
     camera->transform().setPosition({p.x, c.y, c.z});
     for (auto [layer, factor] : {std::pair{farLayer.get(), farFactor}, std::pair{nearLayer.get(), nearFactor},
-                                 std::pair{ground.get(), 1.0f}}) {
+                                 std::pair{ground.get(), 1.0f}, std::pair{soil.get(), 1.0f}}) {
         if (!layer || !layer->sprite()) continue;
+        // Centre the tiled area on the camera whatever the sprite's pivot.
+        float scaleX = std::fabs(layer->transform().lossyScale().x);
+        float areaW = layer->size().x * scaleX;
         Vec3 lp = layer->transform().position();
-        layer->transform().setPosition({p.x, lp.y, lp.z});
-        float tileW = layer->sprite()->worldSize().x * std::fabs(layer->transform().lossyScale().x);
-        layer->setTextureOffset({p.x * factor / tileW, 0});
+        layer->transform().setPosition({p.x + (layer->sprite()->pivot().x - 0.5f) * areaW, lp.y, lp.z});
+        float tileW = layer->sprite()->worldSize().x * scaleX;
+        // The area's left edge moves with the camera; offsetting the texture so that a feature sits
+        // at camera x times (1 - factor) makes it cross the screen at `factor` of the world's speed.
+        float left = p.x - areaW * 0.5f;
+        layer->setTextureOffset({(left - p.x * (1 - factor)) / tileW, 0});
     }
     if (caption) {
         Vec3 cp = caption->transform().position();

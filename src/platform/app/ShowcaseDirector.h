@@ -2,7 +2,7 @@
 // Runs the showcase scene: the player walks (arrow keys, or by itself until a key is pressed) over
 // two parallax layers and a ground strip, the camera follows, space plays the jump sound with a
 // puff of dust, Q shakes the screen, F flashes the player white. Art comes from the generated
-// atlases; when they are missing it draws simple stand-ins made at run time (logged).
+// atlases (the assets build target).
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/render/Camera.h"
@@ -21,16 +21,17 @@ class ShowcaseDirector : public Component {
 public:
     Ref<SpriteRenderer> player;
     Ref<Camera> camera;
-    Ref<SpriteRenderer> farLayer, nearLayer, ground;
+    Ref<SpriteRenderer> farLayer, nearLayer, ground, soil;
     Ref<ParticleSystem> dust;
     Ref<AudioSource> audio;
     Ref<TextRenderer> caption;
     std::string playerAtlas = "art/player";
     std::string idleAnimation = "player/idle";
     std::string runAnimation = "player/run";
-    std::string farSprite = "art/background#background/far";
-    std::string nearSprite = "art/background#background/near";
-    std::string groundSprite = "art/tiles#tiles/ground";
+    std::string farSprite = "art/backgrounds#far/far";
+    std::string nearSprite = "art/backgrounds#near/near";
+    std::string groundSprite = "art/tiles#ground/top";
+    std::string soilSprite = "art/tiles#ground/inner";
     Asset<AudioClip> jumpSound;
     float walkSpeed = 3;
     float farFactor = 0.1f, nearFactor = 0.4f;
@@ -43,7 +44,6 @@ protected:
     void afterUpdate() override;
 
 private:
-    void useStandInArt();
     void setAnimation(bool running);
 
     std::vector<std::shared_ptr<const Sprite>> idle_, run_;

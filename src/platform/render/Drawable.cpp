@@ -78,10 +78,22 @@ void Drawable::setVisibleThisFrame(bool seen) {
     (void)was;
 }
 
-void Drawable::onEnable() { RenderQueue::add(*this); }
+void Drawable::onEnable() {
+    RenderQueue::add(*this);
+    if (!listening_) {
+        listener_.owner = this;
+        gameObject().addTransformListener(&listener_);
+        listening_ = true;
+    }
+    transformChanged_ = true;
+}
 void Drawable::onDisable() {
     RenderQueue::remove(*this);
     visible_ = false;
+    if (listening_) {
+        gameObject().removeTransformListener(&listener_);
+        listening_ = false;
+    }
 }
 
 } // namespace eng

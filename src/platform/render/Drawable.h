@@ -41,6 +41,8 @@ public:
     // --- for the renderer ---
     // false when there is nothing to draw.
     virtual bool worldBounds(WorldBounds& out) const = 0;
+    // The bounds used for culling each frame; renderers that can cache them override it.
+    virtual bool cullBounds(WorldBounds& out) { return worldBounds(out); }
     virtual void draw(const CameraView& view) = 0;
     void setVisibleThisFrame(bool seen);
     size_t registryIndex = size_t(-1);
@@ -50,12 +52,27 @@ protected:
     void onEnable() override;
     void onDisable() override;
 
+    // True once after the object or an ancestor moved, turned or scaled (drawables cache their
+    // bounds on it, so culling a still level costs next to nothing).
+    bool takeTransformChanged() {
+        bool c = transformChanged_;
+        transformChanged_ = false;
+        return c;
+    }
+
     std::string sortingLayer_ = "Default";
     int sortingOrder_ = 0;
     Asset<Material> materialAsset_;
     std::shared_ptr<Material> materialOverride_;
     bool visible_ = false;
     bool everSeen_ = false;
+    struct Listener : SceneObject::TransformListener {
+        Drawable* owner = nullptr;
+        void onTransformChanged() override { owner->transformChanged_ = true; }
+    };
+    Listener listener_;
+    bool listening_ = false;
+    bool transformChanged_ = true;
     mutable int rankCache_ = -2;
     mutable std::string rankCacheName_;
 

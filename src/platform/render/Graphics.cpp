@@ -13,7 +13,10 @@ Uint8 channel(float v) { return Uint8(std::lround(std::clamp(v, 0.0f, 1.0f) * 25
 SDL_Color toSdl(Color c) { return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)}; }
 } // namespace
 
-Graphics::Graphics(SDL_Renderer* renderer, int width, int height) : renderer_(renderer), width_(width), height_(height) {}
+Graphics::Graphics(SDL_Renderer* renderer, int width, int height) : renderer_(renderer), width_(width), height_(height) {
+    SDL_RendererInfo info;
+    software_ = renderer && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
 
 void Graphics::clear(Color color) {
     SDL_Color c = toSdl(color);
@@ -59,6 +62,76 @@ void Graphics::drawTexture(Texture& texture, RectI src, RectF dst, Color tint, f
         c = {f.r, f.g, f.b, f.a * c.a};
     }
     if (c.a <= 0) return;
+    if (software_ && angle == 0 && !flipY && src.w > 0 && src.h > 0) {
+        // Whole-number enlargements (and 1:1 draws) go through a pre-enlarged copy, so SDL blits
+        // without stretching; rows that are empty are skipped and opaque rows copied unblended.
+        float kx = dst.w / float(src.w), ky = dst.h / float(src.h);
+        int k = int(std::lround(kx));
+        if (k >= 1 && k <= 4 && std::fabs(kx - float(k)) < 1e-3f && std::fabs(ky - float(k)) < 1e-3f &&
+            long(texture.width()) * texture.height() * k * k <= 16l * 1024 * 1024) {
+            SDL_Texture* v = k == 1 && !flipX ? (fill ? texture.silhouette(renderer_) : texture.sdlTexture(renderer_))
+                                              : texture.variant(renderer_, k, flipX, fill);
+            if (v) {
+                SDL_Color sc = toSdl(c);
+                SDL_SetTextureColorMod(v, sc.r, sc.g, sc.b);
+                SDL_SetTextureAlphaMod(v, sc.a);
+                SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+                bool mayCopy = sc.a == 255 && !fill;
+                if (material && material->blend() == Material::Blend::Additive) {
+                    blend = SDL_BLENDMODE_ADD;
+                    mayCopy = false;
+                }
+                int dx = int(std::lround(dst.x)), dy = int(std::lround(dst.y));
+                const int tw = texture.width();
+                // Draws source columns [x0, x1) and rows [y0, y1) (texture coordinates) with a cover.
+                auto run = [&](int x0, int x1, int y0, int y1, Texture::RowCover cover) {
+                    if (cover == Texture::Empty || x1 <= x0 || y1 <= y0) return;
+                    SDL_SetTextureBlendMode(v, cover == Texture::Opaque && mayCopy ? SDL_BLENDMODE_NONE : blend);
+                    int vx = flipX ? tw - x1 : x0;
+                    int ox = flipX ? src.x + src.w - x1 : x0 - src.x;
+                    SDL_Rect sr{vx * k, y0 * k, (x1 - x0) * k, (y1 - y0) * k};
+                    SDL_Rect dr{dx + ox * k, dy + (y0 - src.y) * k, sr.w, sr.h};
+                    SDL_RenderCopy(renderer_, v, &sr, &dr);
+                    ++drawCalls;
+                };
+                const int x0 = src.x, x1 = src.x + src.w;
+                int row = src.y;
+                while (row < src.y + src.h) {
+                    Texture::RowCover cover = texture.rowCover(row, x0, x1);
+                    int end = row + 1;
+                    while (end < src.y + src.h && texture.rowCover(end, x0, x1) == cover) ++end;
+                    if (cover != Texture::Mixed || src.w < 96) {
+                        run(x0, x1, row, end, cover);
+                    } else {
+                        // Wide mixed bands (hills over sky) in 32-pixel cells: blend only the cells
+                        // that need it.
+                        for (int cy = row; cy < end; cy += 32) {
+                            int cy1 = std::min(end, cy + 32);
+                            int bx = x0;
+                            Texture::RowCover runCover = Texture::Empty;
+                            int runStart = x0;
+                            while (bx < x1) {
+                                int bx1 = std::min(x1, (bx / 32 + 1) * 32);
+                                Texture::RowCover c = texture.rowCover(cy, bx, bx1);
+                                for (int y = cy + 1; y < cy1 && c != Texture::Mixed; ++y)
+                                    if (texture.rowCover(y, bx, bx1) != c) c = Texture::Mixed;
+                                if (bx == x0) runCover = c;
+                                else if (c != runCover) {
+                                    run(runStart, bx, cy, cy1, runCover);
+                                    runStart = bx;
+                                    runCover = c;
+                                }
+                                bx = bx1;
+                            }
+                            run(runStart, x1, cy, cy1, runCover);
+                        }
+                    }
+                    row = end;
+                }
+                return;
+            }
+        }
+    }
     SDL_Texture* t = fill ? texture.silhouette(renderer_) : texture.sdlTexture(renderer_);
     if (!t) return;
     SDL_Color sc = toSdl(c);

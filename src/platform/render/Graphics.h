@@ -69,6 +69,7 @@ public:
 private:
     SDL_Renderer* renderer_;
     int width_, height_;
+    bool software_ = false;
 };
 
 } // namespace eng

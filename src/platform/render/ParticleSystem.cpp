@@ -35,6 +35,7 @@ void ParticleSystem::describe(TypeBuilder<ParticleSystem>& t) {
     t.field("radius", &ParticleSystem::radius);
     t.field("maxParticles", &ParticleSystem::maxParticles);
     t.field("worldSpace", &ParticleSystem::worldSpace);
+    t.field("destroyWhenDone", &ParticleSystem::destroyWhenDone);
     t.field("sprite", &ParticleSystem::spriteAsset_);
     t.call("Play", &ParticleSystem::play);
     t.call("Clear", &ParticleSystem::clear);
@@ -97,7 +98,11 @@ void ParticleSystem::simulate(float dt) {
     }
     particles_.erase(std::remove_if(particles_.begin(), particles_.end(), [](const Particle& p) { return p.age >= p.lifetime; }),
                      particles_.end());
-    if (!playing_) return;
+    if (!playing_) {
+        if (destroyWhenDone && particles_.empty() && !gameObject().isDestroyRequested() && Engine::exists())
+            Engine::current().destroy(gameObject());
+        return;
+    }
     float before = cycleTime_;
     float after = cycleTime_ + dt;
     for (const auto& b : bursts)

@@ -8,7 +8,7 @@
 //
 // File fields: playOnAwake, looping, duration, emissionRate, emitting, bursts [{time, count}],
 // startLifetime [min, max], startSpeed [min, max], startSize [min, max], startColor, endColor,
-// endSize (multiplier), gravityModifier, spreadAngle, radius, maxParticles, worldSpace, sprite,
+// endSize (multiplier), gravityModifier, spreadAngle, radius, maxParticles, worldSpace, destroyWhenDone, sprite,
 // sortingLayer, sortingOrder, material.
 #include "platform/math/Color.h"
 #include "platform/math/Vec2.h"
@@ -46,6 +46,9 @@ public:
     float radius = 0;
     int maxParticles = 500;
     bool worldSpace = true;
+    // Effects spawned as objects end themselves: once stopped (a non-looping cycle ran out, or
+    // stop()) and every particle has died, the object is destroyed.
+    bool destroyWhenDone = false;
 
     void play();
     // Stops emitting; live particles finish their lives unless clear is set.

@@ -78,7 +78,7 @@ void Renderer::drawWorld() {
     std::vector<char> seen(all.size(), 0);
     std::vector<WorldBounds> bounds(all.size());
     std::vector<char> has(all.size(), 0);
-    for (size_t i = 0; i < all.size(); ++i) has[i] = all[i]->worldBounds(bounds[i]) ? 1 : 0;
+    for (size_t i = 0; i < all.size(); ++i) has[i] = all[i]->cullBounds(bounds[i]) ? 1 : 0;
     if (cameras.empty()) graphics_.clear(Color::black());
     for (Camera* cam : cameras) {
         CameraView view = cam->view(&graphics_);

@@ -49,6 +49,27 @@ struct Placement {
 };
 } // namespace
 
+bool SpriteRenderer::cullBounds(WorldBounds& out) {
+    const auto& s = sprite();
+    if (!s) return false;
+    bool moved = takeTransformChanged();
+    bool tiled = drawMode_ == DrawMode::Tiled;
+    if (!moved && cacheValid_ && cachedSprite_ == s.get() && cachedFlipX_ == flipX_ && cachedFlipY_ == flipY_ &&
+        cachedTiled_ == tiled && (!tiled || cachedSize_ == size_)) {
+        out = cachedBounds_;
+        return true;
+    }
+    worldBounds(cachedBounds_);
+    cachedSprite_ = s.get();
+    cachedFlipX_ = flipX_;
+    cachedFlipY_ = flipY_;
+    cachedTiled_ = tiled;
+    cachedSize_ = size_;
+    cacheValid_ = true;
+    out = cachedBounds_;
+    return true;
+}
+
 bool SpriteRenderer::worldBounds(WorldBounds& out) const {
     const auto& s = sprite();
     if (!s) return false;
@@ -126,7 +147,10 @@ void SpriteRenderer::draw(const CameraView& view) {
             int sx0 = r.x + int(std::lround((cx0 - x0) / tileW * float(r.w)));
             int sx1 = r.x + int(std::lround((cx1 - x0) / tileW * float(r.w)));
             if (sx1 <= sx0) continue;
-            Vec2 tl = view.toScreen({cx0, cy1}), br = view.toScreen({cx1, cy0});
+            // Snap the cut to whole source pixels, so the draw is an exact enlargement.
+            float ex0 = x0 + float(sx0 - r.x) / float(r.w) * tileW, ex1 = x0 + float(sx1 - r.x) / float(r.w) * tileW;
+            float ey1 = y1 - float(sy0 - r.y) / float(r.h) * tileH, ey0 = y1 - float(sy1 - r.y) / float(r.h) * tileH;
+            Vec2 tl = view.toScreen({ex0, ey1}), br = view.toScreen({ex1, ey0});
             view.graphics->drawTexture(*s->texture(), {sx0, sy0, sx1 - sx0, sy1 - sy0}, {tl.x, tl.y, br.x - tl.x, br.y - tl.y},
                                        color_, 0, {}, false, false, m);
         }

@@ -43,6 +43,7 @@ public:
     void setTextureOffset(Vec2 o) { textureOffset_ = o; }
 
     bool worldBounds(WorldBounds& out) const override;
+    bool cullBounds(WorldBounds& out) override;
     void draw(const CameraView& view) override;
 
 private:
@@ -55,6 +56,11 @@ private:
     DrawMode drawMode_ = DrawMode::Simple;
     Vec2 size_{1, 1};
     Vec2 textureOffset_{};
+    // Bounds cached for the inputs they were made from.
+    mutable WorldBounds cachedBounds_;
+    mutable const Sprite* cachedSprite_ = nullptr;
+    mutable Vec2 cachedSize_;
+    mutable bool cachedFlipX_ = false, cachedFlipY_ = false, cachedTiled_ = false, cacheValid_ = false;
 };
 
 } // namespace eng

@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <map>
 
 namespace eng {
@@ -38,14 +39,21 @@ std::shared_ptr<Texture> Texture::fromSurface(SDL_Surface* surface, std::string 
     t->width_ = rgba->w;
     t->height_ = rgba->h;
     bool opaque = true;
+    t->blocksPerRow_ = (rgba->w + 31) / 32;
+    t->blockCover_.assign(size_t(t->blocksPerRow_) * size_t(rgba->h), Empty);
     SDL_LockSurface(rgba);
-    for (int y = 0; y < rgba->h && opaque; ++y) {
+    for (int y = 0; y < rgba->h; ++y) {
         auto* row = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch;
-        for (int x = 0; x < rgba->w; ++x)
-            if (row[x * 4 + 3] != 255) {
-                opaque = false;
-                break;
+        for (int b = 0; b < t->blocksPerRow_; ++b) {
+            bool any = false, all = true;
+            for (int x = b * 32; x < std::min(rgba->w, b * 32 + 32); ++x) {
+                uint8_t a = row[x * 4 + 3];
+                any = any || a != 0;
+                all = all && a == 255;
             }
+            t->blockCover_[size_t(y) * size_t(t->blocksPerRow_) + size_t(b)] = all ? Opaque : any ? Mixed : Empty;
+            opaque = opaque && all;
+        }
     }
     SDL_UnlockSurface(rgba);
     t->opaque_ = opaque;
@@ -80,6 +88,8 @@ Texture::~Texture() {
     if (owner_ && it != liveRenderers().end() && it->second == ownerGeneration_) {
         if (texture_) SDL_DestroyTexture(texture_);
         if (silhouette_) SDL_DestroyTexture(silhouette_);
+        for (auto& [k, t] : variants_)
+            if (t) SDL_DestroyTexture(t);
     }
     if (surface_) SDL_FreeSurface(surface_);
 }
@@ -112,8 +122,11 @@ SDL_Texture* Texture::sdlTexture(SDL_Renderer* renderer) {
         if (owner_ && it != liveRenderers().end() && it->second == ownerGeneration_) {
             if (texture_) SDL_DestroyTexture(texture_);
             if (silhouette_) SDL_DestroyTexture(silhouette_);
+            for (auto& [k, t] : variants_)
+                if (t) SDL_DestroyTexture(t);
         }
         texture_ = silhouette_ = nullptr;
+        variants_.clear();
         owner_ = renderer;
         ownerGeneration_ = gen;
     }
@@ -125,6 +138,46 @@ SDL_Texture* Texture::silhouette(SDL_Renderer* renderer) {
     sdlTexture(renderer);
     if (!silhouette_) silhouette_ = make(renderer, true);
     return silhouette_;
+}
+
+Texture::RowCover Texture::rowCover(int y, int x0, int x1) const {
+    if (y < 0 || y >= height_ || blocksPerRow_ == 0) return Mixed;
+    int b0 = std::max(0, x0 / 32), b1 = std::min(blocksPerRow_ - 1, (x1 - 1) / 32);
+    const uint8_t* row = blockCover_.data() + size_t(y) * size_t(blocksPerRow_);
+    uint8_t first = row[b0];
+    for (int b = b0 + 1; b <= b1; ++b)
+        if (row[b] != first) return Mixed;
+    return RowCover(first);
+}
+
+SDL_Texture* Texture::variant(SDL_Renderer* renderer, int scale, bool flipX, bool silhouette) {
+    sdlTexture(renderer);
+    int key = scale * 4 + (flipX ? 2 : 0) + (silhouette ? 1 : 0);
+    if (auto it = variants_.find(key); it != variants_.end()) return it->second;
+    SDL_Texture* t = nullptr;
+    SDL_Surface* big = SDL_CreateRGBSurfaceWithFormat(0, width_ * scale, height_ * scale, 32, SDL_PIXELFORMAT_RGBA32);
+    if (big) {
+        SDL_LockSurface(surface_);
+        for (int y = 0; y < big->h; ++y) {
+            const auto* src = static_cast<const uint32_t*>(surface_->pixels) + (y / scale) * (surface_->pitch / 4);
+            auto* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(big->pixels) + y * big->pitch);
+            for (int x = 0; x < big->w; ++x) {
+                int sx = flipX ? width_ - 1 - x / scale : x / scale;
+                uint32_t px = src[sx];
+                if (silhouette) {
+                    auto* b = reinterpret_cast<uint8_t*>(&px);
+                    b[0] = b[1] = b[2] = 255; // RGBA32 byte order: alpha is b[3]
+                }
+                dst[x] = px;
+            }
+        }
+        SDL_UnlockSurface(surface_);
+        t = SDL_CreateTextureFromSurface(renderer, big);
+        SDL_FreeSurface(big);
+        if (t) SDL_SetTextureBlendMode(t, opaque_ && !silhouette ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    }
+    variants_[key] = t;
+    return t;
 }
 
 } // namespace eng
