@@ -10,6 +10,8 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/Layers.h"
 
+#include "BenchLevel.h"
+
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -35,23 +37,10 @@ struct Level {
     eng::PhysicsWorld world{engine};
     std::vector<Walker> walkers;
     std::mt19937 rng{12345};
-    static constexpr int W = 1000, H = 60;
+    static constexpr int W = bench::kLevelWidth, H = bench::kLevelHeight;
 
     explicit Level(int count) {
-        eng::TileGeometry::Grid g;
-        g.width = W;
-        g.height = H;
-        g.origin = {0, float(H)};
-        g.cells.assign(size_t(W * H), 0);
-        for (int r = H - 5; r < H; ++r)
-            for (int c = 0; c < W; ++c) g.cells[size_t(r * W + c)] = 1;
-        int placed = 0;
-        std::uniform_int_distribution<int> col(0, W - 12), row(5, H - 12), len(3, 10);
-        while (placed < 5000) {
-            int r = row(rng), c0 = col(rng), n = std::min(len(rng), 5000 - placed);
-            for (int c = c0; c < c0 + n; ++c)
-                if (g.cells[size_t(r * W + c)] == 0) g.cells[size_t(r * W + c)] = 2, ++placed;
-        }
+        eng::TileGeometry::Grid g = bench::benchLevelGrid(2, rng);
         auto& scene = engine.activeScene();
         auto& solid = scene.createObject("Ground");
         solid.setLayer(eng::Layers::byName("Ground"));

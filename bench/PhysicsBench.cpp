@@ -7,6 +7,8 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/Layers.h"
 
+#include "BenchLevel.h"
+
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
@@ -23,24 +25,11 @@ struct Level {
     std::vector<eng::SceneObject*> movers;
     std::vector<Vec2> home;
     std::mt19937 rng{12345};
-    static constexpr int W = 1000, H = 60;
+    static constexpr int W = bench::kLevelWidth, H = bench::kLevelHeight;
 
     explicit Level(int moverCount) {
         // 5 rows of ground (5,000 tiles) and 5,000 tiles of floating platforms.
-        eng::TileGeometry::Grid g;
-        g.width = W;
-        g.height = H;
-        g.origin = {0, float(H)};
-        g.cells.assign(size_t(W * H), 0);
-        for (int r = H - 5; r < H; ++r)
-            for (int c = 0; c < W; ++c) g.cells[size_t(r * W + c)] = 1;
-        int placed = 0;
-        std::uniform_int_distribution<int> col(0, W - 12), row(5, H - 12), len(3, 10);
-        while (placed < 5000) {
-            int r = row(rng), c0 = col(rng), n = std::min(len(rng), 5000 - placed);
-            for (int c = c0; c < c0 + n; ++c)
-                if (g.cells[size_t(r * W + c)] == 0) g.cells[size_t(r * W + c)] = 1, ++placed;
-        }
+        eng::TileGeometry::Grid g = bench::benchLevelGrid(1, rng);
         auto& scene = engine.activeScene();
         auto& solid = scene.createObject("Ground");
         solid.setLayer(eng::Layers::byName("Ground"));

@@ -32,6 +32,7 @@ public:
     PlayerState GetPlayerState() const override { return PlayerState::Ground; }
     void SetPlayerState(PlayerState) override {}
     void SetupParameter() override {}
+    void Kill() override {}
 };
 
 // Moves its Controller2D by `velocity` x frame time after every update, as the player does.
