@@ -4,6 +4,7 @@
 #include "core/GlobalValue.h"
 #include "player/DefaultValueKeyboard.h"
 #include "player/Player.h"
+#include "ui/MenuManager.h"
 #include "platform/input/Input.h"
 #include "platform/scene/Layers.h"
 #include "platform/scene/TypeBuilder.h"
@@ -245,14 +246,16 @@ void ControllerInput::readKeyboard() {
     if (down(keys->Up)) MoveUp();
     else if (up(keys->Up)) StopLadder();
 
-    // Throw, jetpack, push-and-pull, melee, dodge, pause and shooting keys are read here, in this
-    // order, when their concerns exist: Throw, Run, Jetpack, PushandPull, Jump, Melee, Dogge,
-    // Pause, Shooting.
+    // Throw, jetpack, push-and-pull, melee, dodge and shooting keys are read here, in this order,
+    // when their concerns exist: Throw, Run, Jetpack, PushandPull, Jump, Melee, Dogge, Pause, Shooting.
     if (down(keys->Run)) RunOrSlide();
 
     // Both can happen in one frame: a tap between two frames is a jump cut short at once.
     if (down(keys->Jump)) Jump();
     if (up(keys->Jump)) JumpOff();
+
+    if (down(keys->Pause))
+        if (MenuManager* menu = MenuManager::Instance()) menu->Pause();
 }
 
 void ControllerInput::updateControls() {

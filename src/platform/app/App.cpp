@@ -1,6 +1,7 @@
 #include "platform/app/App.h"
 
 #include "platform/anim/AnimationSystem.h"
+#include "platform/app/PhysicsDebugOverlay.h"
 #include "platform/audio/Audio.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
@@ -153,6 +154,7 @@ int App::run(const AppConfig& config) {
     inputPtr = &input;
     Audio audio(config.window.headless, engine);
     PhysicsWorld physics(engine);
+    PhysicsDebugOverlay physicsOverlay(engine, renderer, physics);
     engine.addSystem(&animation);
     engine.addSystem(&tweens);
     engine.addSystem(&ui); // after Input: it reads this frame's touches

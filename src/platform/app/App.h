@@ -3,6 +3,8 @@
 // engine, the scenes table loaded and a first scene opened, then frames until the window closes
 // (or N frames headless, optionally saving a screenshot, recording or replaying input).
 //
+// Keys on desktop: F11 full screen, F3 the physics debug view.
+//
 // Command line:
 //   --headless              draw with the software renderer, silent audio, fixed frame time
 //   --frames N              stop after N frames (headless default 1)
