@@ -123,6 +123,17 @@ TEST_F(TileLayerRenderTest, FollowsTheObjectsPositionAndScale) {
     expectQuarters(640 - 216, 360 - 72, kGreen, kRed, kWhite, kBlue, "mirrored layer");
 }
 
+TEST_F(TileLayerRenderTest, LeavesNoSeamBetweenCellsAtAnyZoom) {
+    // 7.3 units high on 720 pixels: about 98.6 pixels a cell, never a whole number of them.
+    camera({0.37f, 0.21f}, 3.65f);
+    layer(16, 10, std::vector<int>(160, 1), {-8, -5, 0});
+    frame();
+    for (int x = 0; x < 1280; ++x)
+        ASSERT_NE(pixel(x, 360), kBlack) << "a gap between two cells at column " << x;
+    for (int y = 0; y < 720; ++y)
+        ASSERT_NE(pixel(640, y), kBlack) << "a gap between two cells at row " << y;
+}
+
 TEST_F(TileLayerRenderTest, OpacityBlendsOverTheBackground) {
     camera();
     auto& tl = layer(1, 1, {1});

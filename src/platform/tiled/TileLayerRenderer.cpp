@@ -87,7 +87,6 @@ void TileLayerRenderer::draw(const CameraView& view) {
     auto mat = material();
     const Material* m = mat.get();
     Color tint{1, 1, 1, std::min(1.0f, tl->opacity)};
-    float ppu = view.pixelsPerUnit;
     bool mirrorX = sc.x < 0, mirrorY = sc.y < 0;
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x) {
@@ -95,25 +94,29 @@ void TileLayerRenderer::draw(const CameraView& view) {
             if (c.frame < 0 || size_t(c.frame) >= sprites_.size()) continue;
             const Sprite* s = sprites_[size_t(c.frame)].get();
             if (!s) continue;
-            // The tile's image, unrotated, in screen pixels: pivot on the cell's bottom-left corner.
-            float w = float(s->rect().w) / s->pixelsPerUnit() * std::fabs(sc.x) * ppu;
-            float h = float(s->rect().h) / s->pixelsPerUnit() * std::fabs(sc.y) * ppu;
-            // A mirrored layer puts the cell's corner on the other side.
-            float cx = origin.x + float(mirrorX ? x + 1 : x) * sc.x, cy = origin.y + float(mirrorY ? y + 1 : y) * sc.y;
-            Vec2 corner = view.toScreen({cx, cy});
+            // The tile's image, unrotated, in screen pixels, its pivot on the cell's bottom-left corner
+            // (tile art has it there). Edges are snapped to whole pixels from world positions, so
+            // neighbouring cells share their edge at any zoom and no seam shows between them.
+            Vec2 size = s->worldSize();
+            float ux = float(x) - s->pivot().x * size.x;
+            float uy = float(y) - (1 - s->pivot().y) * size.y;
+            Vec2 a = view.toScreen({origin.x + ux * sc.x, origin.y + uy * sc.y});
+            Vec2 b = view.toScreen({origin.x + (ux + size.x) * sc.x, origin.y + (uy + size.y) * sc.y});
+            float left = std::round(std::min(a.x, b.x)), right = std::round(std::max(a.x, b.x));
+            float top = std::round(std::min(a.y, b.y)), bottom = std::round(std::max(a.y, b.y));
+            float w = right - left, h = bottom - top;
+            if (w <= 0 || h <= 0) continue;
             bool fx = c.flipX != mirrorX, fy = c.flipY != mirrorY;
             if (!c.flipDiagonal) {
-                // The sprite's pivot sits on the corner (tile art has it at its bottom-left).
-                RectF dst{corner.x - s->pivot().x * w, corner.y - s->pivot().y * h, w, h};
-                view.graphics->drawTexture(*s->texture(), s->rect(), dst, tint, 0, {}, fx, fy, m);
+                view.graphics->drawTexture(*s->texture(), s->rect(), {left, top, w, h}, tint, 0, {}, fx, fy, m);
             } else {
                 // The editor's diagonal flip swaps the image's x and y: a vertical mirror, then a quarter
                 // turn clockwise. Later horizontal / vertical flips become vertical / horizontal ones
-                // before the turn. The turned image (h wide, w high) rests on the corner.
+                // before the turn. The turned image fills the same screen box (square tiles).
                 bool sx = fy, sy = !fx;
-                float cxs = corner.x + h * 0.5f, cys = corner.y - w * 0.5f; // centre of the turned image
-                RectF dst{cxs - w * 0.5f, cys - h * 0.5f, w, h};
-                view.graphics->drawTexture(*s->texture(), s->rect(), dst, tint, 90, {w * 0.5f, h * 0.5f}, sx, sy, m);
+                float cx = left + w * 0.5f, cy = top + h * 0.5f;
+                RectF dst{cx - h * 0.5f, cy - w * 0.5f, h, w};
+                view.graphics->drawTexture(*s->texture(), s->rect(), dst, tint, 90, {h * 0.5f, w * 0.5f}, sx, sy, m);
             }
             ++lastDrawn_;
         }
