@@ -22,7 +22,7 @@ eng::InputEvent key(eng::InputEvent::Type type, eng::KeyCode code) {
     return e;
 }
 
-constexpr int kJumpHold = 22; // about the time to the top of a full jump
+constexpr int kJumpHold = 26; // a little past the top of a full jump (0.4 s)
 
 } // namespace
 
@@ -53,7 +53,9 @@ void Level1Bot::act(eng::Input& input) {
                 jump = true;
             }
         }
-        if (grounded && p.x > kSmallPitLeft - 1.6f && p.x < kSmallPitLeft - 0.6f) jump = true;
+        // The small pit is wider than one jump: jump at its edge and again at the top.
+        bool pitJump = grounded && p.x > kSmallPitLeft - 0.8f && p.x < kSmallPitLeft - 0.3f;
+        if (pitJump) jump = true;
 
         // Stopped by a step while pushing on: jump it.
         if (right && grounded && std::fabs(p.x - lastX_) < 0.005f) ++stuckFrames_;
@@ -65,7 +67,9 @@ void Level1Bot::act(eng::Input& input) {
         if (jump && grounded && jumpFrames_ == 0 && cooldown_ == 0) {
             jumpFrames_ = kJumpHold;
             cooldown_ = kJumpHold + 6;
+            airJumpIn_ = pitJump ? kJumpHold + 2 : 0;
         }
+        if (airJumpIn_ > 0 && --airJumpIn_ == 0 && !grounded) jumpFrames_ = kJumpHold;
         if (jumpFrames_ > 0) {
             want_.insert(SDLK_SPACE);
             --jumpFrames_;

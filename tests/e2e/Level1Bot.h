@@ -28,6 +28,7 @@ private:
     int stuckFrames_ = 0;
     int jumpFrames_ = 0; // frames the jump key stays held
     int cooldown_ = 0;
+    int airJumpIn_ = 0; // frames until the second jump of a double jump
     bool finished_ = false;
 };
 

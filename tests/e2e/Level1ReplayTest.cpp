@@ -26,7 +26,6 @@ struct Outcome {
     GameState state = GameState::Menu;
     int stars = 0;
     bool unlocked = false;
-    int checkpointsTouched = 0;
 };
 
 Outcome outcome() {
