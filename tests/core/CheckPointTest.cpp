@@ -96,6 +96,18 @@ TEST_F(LevelFlowTest, RunningIntoTheFlagFinishesTheLevel) {
     EXPECT_EQ(gm().currentCheckpoint.get(), find("CheckPoint B"));
 }
 
+TEST_F(EngineTest, ATouchedCheckpointShowsItsCheckedImage) {
+    auto& o = object("Post");
+    auto& sprite = o.addComponent<eng::SpriteRenderer>();
+    sprite.setSprite("art/objects#checkpoint/off");
+    o.addComponent<eng::BoxCollider>().setTrigger(true);
+    auto& cp = o.addComponent<CheckPoint>();
+    cp.checkedImage = eng::Asset<eng::Sprite>("art/objects#checkpoint/on");
+    cp.OnTrigger();
+    ASSERT_TRUE(sprite.sprite());
+    EXPECT_EQ(sprite.sprite()->name(), "art/objects.json#checkpoint/on");
+}
+
 TEST_F(EngineTest, ACheckpointWithoutABoxTriggerIsReported) {
     LogRecorder log;
     object("Lonely").addComponent<CheckPoint>();
