@@ -5,6 +5,7 @@
 // To record the run again (after the level or the player's feel changed):
 //   build/tests/e2e_tests --gtest_also_run_disabled_tests --gtest_filter='*RecordLevel1*'
 // which plays the level with Level1Bot through the input recording and writes replays/level1.rec.
+// The replay also saves level1_midrun.png in the build folder (the player on the moving platform).
 #include "GameSession.h"
 #include "Level1Bot.h"
 
@@ -43,7 +44,11 @@ TEST(Level1Replay, TheRecordedRunReachesTheFlagAndTheLevelIsWon) {
     ASSERT_EQ(game.input().recordedSeed(), std::optional<uint64_t>(1)) << "the session's seed must be the recording's";
     ASSERT_TRUE(game.open("Level 1"));
     EXPECT_EQ(GlobalValue::LevelStar("Level 1"), 0) << "a fresh store";
-    int frames = game.playToEnd(kMaxFrames);
+    // Mid-run, riding the moving platform over the big pit, for a person to look at.
+    int frames = game.playToEnd(1250);
+    ASSERT_NE(game.renderer(), nullptr);
+    EXPECT_TRUE(game.renderer()->saveScreenshot("level1_midrun.png"));
+    frames += game.playToEnd(kMaxFrames);
     EXPECT_GT(frames, 60 * 10) << "a real run, not an empty file";
     EXPECT_TRUE(game.input().playbackFinished());
     Outcome o = outcome();
