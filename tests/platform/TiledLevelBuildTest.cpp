@@ -295,7 +295,8 @@ TEST_F(TiledLevelBuildTest, LayerAndZonePropertyFaultsAreReported) {
 TEST_F(TiledLevelBuildTest, LevelMapBuildsUnderItsObjectWhenTheSceneStarts) {
     dir.write("levels/test.tmj", levelMap().dump());
     dir.write("scenes/level.json", R"({"objects": [{"name": "Level", "position": [10, 0],
-        "components": [{"type": "LevelMap", "map": "levels/test.tmj"}]}]})");
+        "components": [{"type": "LevelMap", "map": "levels/test.tmj", "placeAtSpawn": "hero"}]},
+        {"id": "hero", "name": "Hero", "position": [-4, -4, -1]}]})");
     engine.scenes().setScene("Level", "scenes/level.json");
     LogRecorder log;
     ASSERT_TRUE(engine.scenes().load("Level"));
@@ -308,6 +309,8 @@ TEST_F(TiledLevelBuildTest, LevelMapBuildsUnderItsObjectWhenTheSceneStarts) {
     EXPECT_EQ(engine.activeScene().find("Thing 1")->transform().position(), eng::Vec3(11.5f, 2, -2));
     ASSERT_TRUE(lm->playerSpawn());
     EXPECT_EQ(*lm->playerSpawn(), eng::Vec2(10.5f, 1));
+    EXPECT_EQ(engine.activeScene().find("Hero")->transform().position(), eng::Vec3(10.5f, 1, -1))
+        << "the player is put on the spawn point, its z kept";
     EXPECT_EQ(lm->cameraBounds()->min, eng::Vec2(10, 0));
     EXPECT_TRUE(log.contains("unknown template 'NoSuchTemplate'")) << "map faults reach the log";
     frames(2);
