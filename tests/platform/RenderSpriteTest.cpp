@@ -375,3 +375,22 @@ TEST_F(RenderTest, EnlargedCopyKeepsTheFlashAndTheTiledScroll) {
 
 } // namespace
 } // namespace test
+
+namespace test {
+namespace {
+
+TEST_F(RenderTest, TiledRepeatsLeaveNoSeamAtAnyZoom) {
+    // About 98.6 pixels a unit: repeat edges fall between pixels.
+    camera({0.37f, 0.21f}, 3.65f);
+    auto& r = sprite("wall", paintSprite({"rrrr", "rrrr", "rrrr", "rrrr"}, 4), {0, 0, 0});
+    r.setDrawMode(SpriteRenderer::DrawMode::Tiled);
+    r.setSize({20, 12});
+    r.setTextureOffset({0.3f, 0.1f});
+    frame();
+    // Away from the screen's edges, where the cut to what the camera sees rounds to source pixels.
+    for (int x = 32; x < 1248; ++x) ASSERT_EQ(pixel(x, 360), (Rgba{255, 0, 0, 255})) << "a seam at column " << x;
+    for (int y = 32; y < 688; ++y) ASSERT_EQ(pixel(640, y), (Rgba{255, 0, 0, 255})) << "a seam at row " << y;
+}
+
+} // namespace
+} // namespace test

@@ -150,7 +150,12 @@ void SpriteRenderer::draw(const CameraView& view) {
             // Snap the cut to whole source pixels, so the draw is an exact enlargement.
             float ex0 = x0 + float(sx0 - r.x) / float(r.w) * tileW, ex1 = x0 + float(sx1 - r.x) / float(r.w) * tileW;
             float ey1 = y1 - float(sy0 - r.y) / float(r.h) * tileH, ey0 = y1 - float(sy1 - r.y) / float(r.h) * tileH;
+            // Whole screen pixels: neighbouring repeats then share their edge at any zoom, where
+            // independently rounded float edges would leave a one-pixel seam between them.
             Vec2 tl = view.toScreen({ex0, ey1}), br = view.toScreen({ex1, ey0});
+            tl = {std::round(tl.x), std::round(tl.y)};
+            br = {std::round(br.x), std::round(br.y)};
+            if (br.x <= tl.x || br.y <= tl.y) continue;
             view.graphics->drawTexture(*s->texture(), {sx0, sy0, sx1 - sx0, sy1 - sy0}, {tl.x, tl.y, br.x - tl.x, br.y - tl.y},
                                        color_, 0, {}, false, false, m);
         }
