@@ -9,7 +9,7 @@
 //   --headless              draw with the software renderer, silent audio, fixed frame time
 //   --frames N              stop after N frames (headless default 1)
 //   --screenshot out.png    save the last frame
-//   --scene Name            the first scene (default: the configured one)
+//   --scene Name            the first scene (default: "Start", which goes on to the game)
 //   --fullscreen            desktop full screen
 //   --size WxH              window size (also the headless aspect)
 //   --fps N                 target frame rate (default 60)
