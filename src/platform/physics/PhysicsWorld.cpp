@@ -257,6 +257,7 @@ void PhysicsWorld::Impl::addCollider(Collider& c) {
     if (ColliderBinding::of(c)) return;
     auto* b = new ColliderBinding;
     b->collider = &c;
+    b->sceneObject = &c.gameObject();
     b->id = nextId++;
     ColliderBinding::of(c) = b;
     bindings.push_back(b);
@@ -305,12 +306,19 @@ void PhysicsWorld::Impl::destroyFixtures(ColliderBinding& b) {
         if (p.treeProxy >= 0) triggerTree.DestroyProxy(p.treeProxy);
     b.triggerProxies.clear();
     for (auto& l : b.loops)
-        if (l->treeProxy >= 0) loopTree.DestroyProxy(l->treeProxy);
+        if (l->treeProxy >= 0) loopTree.DestroyProxy(l->treeProxy), --loopCount;
     b.loops.clear();
+    destroyQueryProxies(b);
+    b.queryProxies.clear();
     if (b.body)
         for (b2Fixture* f : b.fixtures) b.body->DestroyFixture(f);
     b.fixtures.clear();
     if (b.rigidbody) ColliderBinding::applyMass(*b.rigidbody);
+}
+
+void PhysicsWorld::Impl::destroyQueryProxies(ColliderBinding& b) {
+    for (auto& p : b.queryProxies)
+        if (p.treeProxy >= 0) queryTrees[p.tree].DestroyProxy(p.treeProxy), p.treeProxy = -1;
 }
 
 void PhysicsWorld::Impl::buildFixtures(ColliderBinding& b) {
@@ -388,6 +396,14 @@ void PhysicsWorld::Impl::buildFixtures(ColliderBinding& b) {
         }
         }
     }
+    if (b.rigidbody) b.moving = true;
+    size_t children = 0;
+    for (b2Fixture* f : b.fixtures) children += size_t(f->GetShape()->GetChildCount());
+    b.queryProxies.reserve(children); // the trees point into it: it never reallocates once filled
+    for (b2Fixture* f : b.fixtures) {
+        bool area = f->GetType() == b2Shape::e_polygon || f->GetType() == b2Shape::e_circle;
+        for (int i = 0; i < f->GetShape()->GetChildCount(); ++i) b.queryProxies.push_back({-1, f, i, &b, area});
+    }
     if (b.isTrigger)
         for (b2Fixture* f : b.fixtures)
             for (int i = 0; i < f->GetShape()->GetChildCount(); ++i) b.triggerProxies.push_back({-1, f, i, &b});
@@ -397,6 +413,29 @@ void PhysicsWorld::Impl::buildFixtures(ColliderBinding& b) {
 
 void PhysicsWorld::Impl::refreshTrees(ColliderBinding& b) {
     const b2Transform& xf = b.body->GetTransform();
+    // Box2D takes a disabled body's shapes out of its broad phase; the query trees follow.
+    if (b.body->IsEnabled()) {
+        // Steady motion stretches the fat boxes ahead of the mover (fewer re-inserts); a jump
+        // across the level does not.
+        b2Vec2 displacement = xf.p - b.syncedPose.p;
+        if (displacement.LengthSquared() > 1.0f) displacement.SetZero();
+        for (auto& p : b.queryProxies) {
+            b2AABB box;
+            p.fixture->GetShape()->ComputeAABB(&box, xf, p.child);
+            if (p.treeProxy < 0) {
+                b2Vec2 extent = box.upperBound - box.lowerBound;
+                p.tree = b.moving ? detail::kMovingTree
+                         : std::max(extent.x, extent.y) > detail::kLargeShapeExtent ? detail::kLargeTree
+                                                                                   : detail::kStaticTree;
+                p.treeProxy = queryTrees[p.tree].CreateProxy(box, &p);
+            } else {
+                queryTrees[p.tree].MoveProxy(p.treeProxy, box, displacement);
+            }
+        }
+    } else {
+        destroyQueryProxies(b);
+    }
+    b.syncedPose = xf;
     for (auto& p : b.triggerProxies) {
         b2AABB box;
         p.fixture->GetShape()->ComputeAABB(&box, xf, p.child);
@@ -411,7 +450,8 @@ void PhysicsWorld::Impl::refreshTrees(ColliderBinding& b) {
             box.lowerBound = b2Min(box.lowerBound, w);
             box.upperBound = b2Max(box.upperBound, w);
         }
-        if (l->treeProxy < 0) l->treeProxy = loopTree.CreateProxy(box, l.get());
+        l->worldBox = box;
+        if (l->treeProxy < 0) l->treeProxy = loopTree.CreateProxy(box, l.get()), ++loopCount;
         else loopTree.MoveProxy(l->treeProxy, box, b2Vec2_zero);
     }
 }
@@ -429,6 +469,10 @@ void PhysicsWorld::Impl::colliderMoved(ColliderBinding& b) {
         return;
     }
     if (b.ownsBody) {
+        if (!b.moving) { // a static collider that moves leaves the static tree for good
+            destroyQueryProxies(b);
+            b.moving = true;
+        }
         b2Transform xf = poseOf(b.collider->transform());
         b.body->SetTransform(xf.p, xf.q.GetAngle());
         refreshTrees(b);
@@ -475,6 +519,19 @@ void PhysicsWorld::Impl::removeBody(Rigidbody& rb) {
 
 void PhysicsWorld::Impl::bodyMoved(Rigidbody& rb) {
     for (ColliderBinding* b : ColliderBinding::attachedTo(rb)) refreshTrees(*b);
+}
+
+// A step can move a body whose pose is not written back (one that fell asleep in it); the query
+// trees must still see where Box2D put it.
+void PhysicsWorld::Impl::syncMovedBodies() {
+    for (Rigidbody* rb : bodies) {
+        b2Body* body = ColliderBinding::bodyOf(*rb);
+        if (!body || !body->IsEnabled()) continue;
+        const b2Transform& xf = body->GetTransform();
+        for (ColliderBinding* b : ColliderBinding::attachedTo(*rb))
+            if (b->syncedPose.p != xf.p || b->syncedPose.q.s != xf.q.s || b->syncedPose.q.c != xf.q.c)
+                refreshTrees(*b);
+    }
 }
 
 // ------------------------------------------------------------------ step
@@ -527,6 +584,7 @@ void PhysicsWorld::fixedStep(float dt) {
         ColliderBinding::writingBack(rb) = false;
         im.bodyMoved(rb);
     }
+    im.syncMovedBodies();
 
     // Solid contacts begun in this step, to both sides.
     std::vector<detail::CollisionRecord> records;
