@@ -69,6 +69,7 @@ struct QueryProxy {
     ColliderBinding* owner = nullptr;
     bool hasArea = false; // polygon or circle: points can be inside it
     uint8_t tree = 0;      // which of the world's query trees holds it
+    int pending = -1;      // index in the world's list of static proxies not yet in a tree
 };
 
 // The queries' own broad phase, in three trees: the level's small static shapes (a tree that never
@@ -176,6 +177,14 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
     b2DynamicTree loopTree;
     int loopCount = 0;
     std::array<b2DynamicTree, detail::kQueryTreeCount> queryTrees;
+    // Static shapes join their trees in a batch before the next query, in an order that builds a
+    // good tree (a level arrives one collider at a time, in row order, which builds a poor one).
+    std::vector<detail::QueryProxy*> pendingStatic;
+    size_t staticInTrees = 0;
+    void flushStatic() {
+        if (!pendingStatic.empty()) insertPendingStatic();
+    }
+    void insertPendingStatic();
     void destroyQueryProxies(detail::ColliderBinding& b);
     void syncMovedBodies();
     std::vector<detail::ContactPair> pairs;

@@ -284,6 +284,7 @@ template <class F> void queryTrees(const PhysicsWorld::Impl& im, const b2AABB& b
 // ------------------------------------------------------------------ rays
 
 RaycastHit PhysicsWorld::raycast(Vec2 origin, Vec2 direction, float distance, LayerMask mask, QueryFilter filter) const {
+    impl_->flushStatic();
     Vec2 dir = direction.normalized();
     if (!(distance > 0) || dir == Vec2{}) {
         RaycastHit h = overlapPoint(origin, mask, filter);
@@ -316,6 +317,7 @@ RaycastHit PhysicsWorld::raycast(Vec2 origin, Vec2 direction, float distance, La
 
 int PhysicsWorld::raycastAll(Vec2 origin, Vec2 direction, float distance, LayerMask mask,
                              std::vector<RaycastHit>& out, QueryFilter filter) const {
+    impl_->flushStatic();
     Vec2 dir = direction.normalized();
     size_t from = out.size();
     if (!(distance > 0) || dir == Vec2{}) {
@@ -418,6 +420,7 @@ std::vector<RaycastHit>& scratch() {
 
 RaycastHit PhysicsWorld::boxcast(Vec2 center, Vec2 size, float angle, Vec2 direction, float distance, LayerMask mask,
                                  QueryFilter filter) const {
+    impl_->flushStatic();
     std::vector<RaycastHit>& out = scratch();
     QueryShape q;
     q.setBox(center, size, angle);
@@ -432,6 +435,7 @@ RaycastHit PhysicsWorld::boxcast(Vec2 center, Vec2 size, float angle, Vec2 direc
 
 int PhysicsWorld::boxcastAll(Vec2 center, Vec2 size, float angle, Vec2 direction, float distance, LayerMask mask,
                              std::vector<RaycastHit>& out, QueryFilter filter) const {
+    impl_->flushStatic();
     size_t from = out.size();
     QueryShape q;
     q.setBox(center, size, angle);
@@ -445,6 +449,7 @@ int PhysicsWorld::boxcastAll(Vec2 center, Vec2 size, float angle, Vec2 direction
 
 RaycastHit PhysicsWorld::circlecast(Vec2 center, float radius, Vec2 direction, float distance, LayerMask mask,
                                     QueryFilter filter) const {
+    impl_->flushStatic();
     std::vector<RaycastHit>& out = scratch();
     QueryShape q;
     q.setCircle(center, radius);
@@ -459,6 +464,7 @@ RaycastHit PhysicsWorld::circlecast(Vec2 center, float radius, Vec2 direction, f
 
 int PhysicsWorld::circlecastAll(Vec2 center, float radius, Vec2 direction, float distance, LayerMask mask,
                                 std::vector<RaycastHit>& out, QueryFilter filter) const {
+    impl_->flushStatic();
     size_t from = out.size();
     QueryShape q;
     q.setCircle(center, radius);
@@ -506,6 +512,7 @@ void pointQuery(const PhysicsWorld::Impl& im, Vec2 point, const Accept& accept, 
 } // namespace
 
 RaycastHit PhysicsWorld::overlapPoint(Vec2 point, LayerMask mask, QueryFilter filter) const {
+    impl_->flushStatic();
     std::vector<RaycastHit>& out = scratch();
     pointQuery(*impl_, point, {mask, filter}, false, out);
     if (debug_.recording()) debug_.recordCircle(point, 0.05f, !out.empty());
@@ -513,6 +520,7 @@ RaycastHit PhysicsWorld::overlapPoint(Vec2 point, LayerMask mask, QueryFilter fi
 }
 
 int PhysicsWorld::overlapPointAll(Vec2 point, LayerMask mask, std::vector<RaycastHit>& out, QueryFilter filter) const {
+    impl_->flushStatic();
     size_t from = out.size();
     pointQuery(*impl_, point, {mask, filter}, true, out);
     if (debug_.recording()) debug_.recordCircle(point, 0.05f, out.size() > from);

@@ -317,8 +317,76 @@ void PhysicsWorld::Impl::destroyFixtures(ColliderBinding& b) {
 }
 
 void PhysicsWorld::Impl::destroyQueryProxies(ColliderBinding& b) {
-    for (auto& p : b.queryProxies)
-        if (p.treeProxy >= 0) queryTrees[p.tree].DestroyProxy(p.treeProxy), p.treeProxy = -1;
+    for (auto& p : b.queryProxies) {
+        if (p.pending >= 0) {
+            detail::QueryProxy* last = pendingStatic.back();
+            pendingStatic[size_t(p.pending)] = last;
+            last->pending = p.pending;
+            pendingStatic.pop_back();
+            p.pending = -1;
+        }
+        if (p.treeProxy >= 0) {
+            queryTrees[p.tree].DestroyProxy(p.treeProxy);
+            p.treeProxy = -1;
+            if (p.tree != detail::kMovingTree) --staticInTrees;
+        }
+    }
+}
+
+void PhysicsWorld::Impl::insertPendingStatic() {
+    // Many new shapes against few in the trees (a level being built): rebuild the static trees
+    // from all of them.
+    if (pendingStatic.size() * 2 >= staticInTrees) {
+        for (ColliderBinding* b : bindings)
+            if (!b->moving)
+                for (auto& p : b->queryProxies)
+                    if (p.treeProxy >= 0) {
+                        queryTrees[p.tree].DestroyProxy(p.treeProxy);
+                        p.treeProxy = -1;
+                        p.pending = int(pendingStatic.size());
+                        pendingStatic.push_back(&p);
+                    }
+        staticInTrees = 0;
+    }
+    struct Item {
+        detail::QueryProxy* proxy;
+        b2AABB box;
+        b2Vec2 center;
+    };
+    std::vector<Item> items;
+    items.reserve(pendingStatic.size());
+    for (detail::QueryProxy* p : pendingStatic) {
+        b2AABB box;
+        p->fixture->GetShape()->ComputeAABB(&box, p->owner->body->GetTransform(), p->child);
+        b2Vec2 extent = box.upperBound - box.lowerBound;
+        p->tree = std::max(extent.x, extent.y) > detail::kLargeShapeExtent ? detail::kLargeTree : detail::kStaticTree;
+        p->pending = -1;
+        items.push_back({p, box, box.GetCenter()});
+    }
+    pendingStatic.clear();
+    // Coarse to fine: the median of each range (split across its wider side) goes in before the
+    // halves, so the first insertions span the level and later ones refine it.
+    std::vector<std::pair<size_t, size_t>> ranges{{0, items.size()}};
+    for (size_t k = 0; k < ranges.size(); ++k) {
+        auto [lo, hi] = ranges[k];
+        if (lo >= hi) continue;
+        b2Vec2 cmin = items[lo].center, cmax = cmin;
+        for (size_t i = lo + 1; i < hi; ++i) {
+            cmin = b2Min(cmin, items[i].center);
+            cmax = b2Max(cmax, items[i].center);
+        }
+        bool alongX = cmax.x - cmin.x >= cmax.y - cmin.y;
+        size_t mid = lo + (hi - lo) / 2;
+        std::nth_element(items.begin() + long(lo), items.begin() + long(mid), items.begin() + long(hi),
+                         [alongX](const Item& a, const Item& b) {
+                             return alongX ? a.center.x < b.center.x : a.center.y < b.center.y;
+                         });
+        Item& it = items[mid];
+        it.proxy->treeProxy = queryTrees[it.proxy->tree].CreateProxy(it.box, it.proxy);
+        ++staticInTrees;
+        ranges.push_back({lo, mid});
+        ranges.push_back({mid + 1, hi});
+    }
 }
 
 void PhysicsWorld::Impl::buildFixtures(ColliderBinding& b) {
@@ -423,10 +491,11 @@ void PhysicsWorld::Impl::refreshTrees(ColliderBinding& b) {
             b2AABB box;
             p.fixture->GetShape()->ComputeAABB(&box, xf, p.child);
             if (p.treeProxy < 0) {
-                b2Vec2 extent = box.upperBound - box.lowerBound;
-                p.tree = b.moving ? detail::kMovingTree
-                         : std::max(extent.x, extent.y) > detail::kLargeShapeExtent ? detail::kLargeTree
-                                                                                   : detail::kStaticTree;
+                if (!b.moving) {
+                    if (p.pending < 0) p.pending = int(pendingStatic.size()), pendingStatic.push_back(&p);
+                    continue;
+                }
+                p.tree = detail::kMovingTree;
                 p.treeProxy = queryTrees[p.tree].CreateProxy(box, &p);
             } else {
                 queryTrees[p.tree].MoveProxy(p.treeProxy, box, displacement);
