@@ -364,28 +364,41 @@ void PhysicsWorld::Impl::insertPendingStatic() {
         items.push_back({p, box, box.GetCenter()});
     }
     pendingStatic.clear();
-    // Coarse to fine: the median of each range (split across its wider side) goes in before the
-    // halves, so the first insertions span the level and later ones refine it.
-    std::vector<std::pair<size_t, size_t>> ranges{{0, items.size()}};
-    for (size_t k = 0; k < ranges.size(); ++k) {
-        auto [lo, hi] = ranges[k];
-        if (lo >= hi) continue;
-        b2Vec2 cmin = items[lo].center, cmax = cmin;
-        for (size_t i = lo + 1; i < hi; ++i) {
-            cmin = b2Min(cmin, items[i].center);
-            cmax = b2Max(cmax, items[i].center);
-        }
-        bool alongX = cmax.x - cmin.x >= cmax.y - cmin.y;
-        size_t mid = lo + (hi - lo) / 2;
-        std::nth_element(items.begin() + long(lo), items.begin() + long(mid), items.begin() + long(hi),
-                         [alongX](const Item& a, const Item& b) {
-                             return alongX ? a.center.x < b.center.x : a.center.y < b.center.y;
-                         });
-        Item& it = items[mid];
-        it.proxy->treeProxy = queryTrees[it.proxy->tree].CreateProxy(it.box, it.proxy);
+    // In Z-order of their centres: each insertion lands next to the one before it, which builds a
+    // far tighter tree than row order or coarse-to-fine medians (measured on the benchmark levels).
+    b2Vec2 lo = items[0].center, hi = lo;
+    for (const Item& it : items) {
+        lo = b2Min(lo, it.center);
+        hi = b2Max(hi, it.center);
+    }
+    const float scale = 65535.0f / (std::max(hi.x - lo.x, hi.y - lo.y) + 1e-6f);
+    auto spread = [](uint32_t v) { // 16 bits to the even bits of 32
+        v = (v | (v << 8)) & 0x00FF00FFu;
+        v = (v | (v << 4)) & 0x0F0F0F0Fu;
+        v = (v | (v << 2)) & 0x33333333u;
+        v = (v | (v << 1)) & 0x55555555u;
+        return v;
+    };
+    std::vector<std::pair<uint32_t, size_t>> order;
+    order.reserve(items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        b2Vec2 c = items[i].center - lo;
+        uint32_t x = uint32_t(std::clamp(c.x * scale, 0.0f, 65535.0f));
+        uint32_t y = uint32_t(std::clamp(c.y * scale, 0.0f, 65535.0f));
+        order.push_back({spread(x) | (spread(y) << 1), i});
+    }
+    std::sort(order.begin(), order.end());
+    for (auto [code, i] : order) {
+        Item& it = items[i];
+        // A static shape never moves: take back the margin the tree adds for moving ones (it lets
+        // every ray cast from just above a floor reach the floor's shape test), keeping a hair
+        // for rounding.
+        b2Vec2 far = b2Max(b2Abs(it.box.lowerBound), b2Abs(it.box.upperBound));
+        float keep = 1e-3f + 4e-6f * std::max(far.x, far.y);
+        b2Vec2 shrink(b2_aabbExtension - keep, b2_aabbExtension - keep);
+        b2AABB box{it.box.lowerBound + shrink, it.box.upperBound - shrink};
+        it.proxy->treeProxy = queryTrees[it.proxy->tree].CreateProxy(box, it.proxy);
         ++staticInTrees;
-        ranges.push_back({lo, mid});
-        ranges.push_back({mid + 1, hi});
     }
 }
 
