@@ -77,8 +77,9 @@ struct QueryProxy {
 // would make every node of the tree as wide as the level) and everything that moves (Box2D's
 // single tree degrades as movers re-insert next to the level).
 enum QueryTree : uint8_t { kStaticTree, kLargeTree, kMovingTree, kQueryTreeCount };
-// A static shape whose box is longer than this on either axis goes to the large tree.
-constexpr float kLargeShapeExtent = 16.0f;
+// A static shape whose box is longer than this on either axis goes to the large tree: only what
+// spans a good part of a level (shapes a few tiles long measured better among the small ones).
+constexpr float kLargeShapeExtent = 32.0f;
 
 struct ColliderBinding {
     Collider* collider = nullptr;

@@ -496,10 +496,6 @@ void PhysicsWorld::Impl::refreshTrees(ColliderBinding& b) {
     const b2Transform& xf = b.body->GetTransform();
     // Box2D takes a disabled body's shapes out of its broad phase; the query trees follow.
     if (b.body->IsEnabled()) {
-        // Steady motion stretches the fat boxes ahead of the mover (fewer re-inserts); a jump
-        // across the level does not.
-        b2Vec2 displacement = xf.p - b.syncedPose.p;
-        if (displacement.LengthSquared() > 1.0f) displacement.SetZero();
         for (auto& p : b.queryProxies) {
             b2AABB box;
             p.fixture->GetShape()->ComputeAABB(&box, xf, p.child);
@@ -511,7 +507,8 @@ void PhysicsWorld::Impl::refreshTrees(ColliderBinding& b) {
                 p.tree = detail::kMovingTree;
                 p.treeProxy = queryTrees[p.tree].CreateProxy(box, &p);
             } else {
-                queryTrees[p.tree].MoveProxy(p.treeProxy, box, displacement);
+                // No stretch along the motion: it measured no better than the plain margin here.
+                queryTrees[p.tree].MoveProxy(p.treeProxy, box, b2Vec2_zero);
             }
         }
     } else {
