@@ -47,6 +47,7 @@ struct LoopData {
     std::vector<std::vector<uint32_t>> bands; // edge indices per band
     int treeProxy = -1;
     ColliderBinding* owner = nullptr;
+    b2AABB worldBox{}; // tight, for a cheap reject before the winding count
     void build();
     // Winding number of a body-local point (counter-clockwise loops count +1 inside).
     int winding(b2Vec2 p) const;
@@ -59,20 +60,46 @@ struct TriggerProxy {
     ColliderBinding* owner = nullptr;
 };
 
+// One shape child in the query trees. The owner and the inside flag sit here so the queries'
+// filtering needs no walk through the fixture's user data.
+struct QueryProxy {
+    int treeProxy = -1;
+    b2Fixture* fixture = nullptr;
+    int child = 0;
+    ColliderBinding* owner = nullptr;
+    bool hasArea = false; // polygon or circle: points can be inside it
+    uint8_t tree = 0;      // which of the world's query trees holds it
+    int pending = -1;      // index in the world's list of static proxies not yet in a tree
+};
+
+// The queries' own broad phase, in three trees: the level's small static shapes (a tree that never
+// churns), its long ones (a level's ground edges span the whole level; amid the small ones they
+// would make every node of the tree as wide as the level) and everything that moves (Box2D's
+// single tree degrades as movers re-insert next to the level).
+enum QueryTree : uint8_t { kStaticTree, kLargeTree, kMovingTree, kQueryTreeCount };
+// A static shape whose box is longer than this on either axis goes to the large tree: only what
+// spans a good part of a level (shapes a few tiles long measured better among the small ones).
+constexpr float kLargeShapeExtent = 32.0f;
+
 struct ColliderBinding {
     Collider* collider = nullptr;
+    SceneObject* sceneObject = nullptr; // the collider's object, cached for the query filters
     uint32_t id = 0;
     b2Body* body = nullptr;
     bool ownsBody = false;
     Rigidbody* rigidbody = nullptr;
     std::vector<b2Fixture*> fixtures;
     std::vector<TriggerProxy> triggerProxies;
+    std::vector<QueryProxy> queryProxies;
+    // In the moving query tree: attached to a rigid body, or a static collider that has moved.
+    bool moving = false;
+    b2Transform syncedPose{b2Vec2(0, 0), b2Rot(0)}; // the body pose the query proxies were last placed for
     std::vector<std::unique_ptr<LoopData>> loops;
     int layer = 0;
     Vec2 builtScale{1, 1}; // the object's lossy scale the fixtures were made for
     bool isTrigger = false;
 
-    SceneObject& object() const { return collider->gameObject(); }
+    SceneObject& object() const { return *sceneObject; }
     bool bodyEnabled() const { return body && body->IsEnabled(); }
     // Inside any of the loops (sum of windings, so holes are outside).
     bool loopsContain(b2Vec2 worldPoint) const;
@@ -149,6 +176,18 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
     std::vector<Rigidbody*> bodies;
     b2DynamicTree triggerTree;
     b2DynamicTree loopTree;
+    int loopCount = 0;
+    std::array<b2DynamicTree, detail::kQueryTreeCount> queryTrees;
+    // Static shapes join their trees in a batch before the next query, in an order that builds a
+    // good tree (a level arrives one collider at a time, in row order, which builds a poor one).
+    std::vector<detail::QueryProxy*> pendingStatic;
+    size_t staticInTrees = 0;
+    void flushStatic() {
+        if (!pendingStatic.empty()) insertPendingStatic();
+    }
+    void insertPendingStatic();
+    void destroyQueryProxies(detail::ColliderBinding& b);
+    void syncMovedBodies();
     std::vector<detail::ContactPair> pairs;
     std::unordered_map<uint64_t, size_t> pairIndex;
     std::vector<detail::CollisionRecord> collisions;

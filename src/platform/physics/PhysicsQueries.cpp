@@ -17,18 +17,17 @@ struct Accept {
     LayerMask mask;
     QueryFilter filter;
     bool operator()(const ColliderBinding& b) const {
-        const SceneObject& o = b.collider->gameObject();
-        if (!mask.contains(o.layer())) return false;
-        if (filter.ignore == &o) return false;
         if (!filter.hitTriggers && b.isTrigger) return false;
-        return true;
+        const SceneObject* o = b.sceneObject;
+        // The layer is read live: a layer set in this frame counts at once.
+        return filter.ignore != o && mask.contains(o->layer());
     }
 };
 
 RaycastHit makeHit(const ColliderBinding& b, Vec2 point, Vec2 normal, float distance, float fraction) {
     RaycastHit h;
     h.collider = b.collider;
-    h.object = &b.collider->gameObject();
+    h.object = b.sceneObject;
     h.point = point;
     h.normal = normal;
     h.distance = distance;
@@ -51,11 +50,6 @@ void sortByDistance(std::vector<RaycastHit>& out, size_t from) {
                      [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
 }
 
-bool canContain(const b2Fixture* f) {
-    auto t = f->GetType();
-    return t == b2Shape::e_polygon || t == b2Shape::e_circle;
-}
-
 bool aabbContains(const b2AABB& box, b2Vec2 p) {
     return p.x >= box.lowerBound.x && p.x <= box.upperBound.x && p.y >= box.lowerBound.y && p.y <= box.upperBound.y;
 }
@@ -69,6 +63,7 @@ template <class F> void forLoopsContaining(const PhysicsWorld::Impl& im, b2Vec2 
     };
     Entry entries[16];
     int count = 0;
+    if (im.loopCount == 0) return;
     struct Q {
         const b2DynamicTree* tree;
         b2Vec2 p;
@@ -76,6 +71,7 @@ template <class F> void forLoopsContaining(const PhysicsWorld::Impl& im, b2Vec2 
         int* count;
         bool QueryCallback(int32 id) {
             auto* loop = static_cast<detail::LoopData*>(tree->GetUserData(id));
+            if (!aabbContains(loop->worldBox, p)) return true; // the tree's boxes are padded
             ColliderBinding* owner = loop->owner;
             if (!owner->bodyEnabled()) return true;
             int w = loop->winding(b2MulT(owner->body->GetTransform(), p));
@@ -98,55 +94,73 @@ template <class F> void forLoopsContaining(const PhysicsWorld::Impl& im, b2Vec2 
 
 // ---- rays
 
+// Does the shape of this proxy contain p (the tree's box first, it is in cache already)?
+bool proxyContains(const b2DynamicTree& tree, int32 id, const detail::QueryProxy& q, b2Vec2 p) {
+    return q.hasArea && aabbContains(tree.GetFatAABB(id), p) && q.fixture->TestPoint(p);
+}
+
 struct RayClosest {
-    const b2BroadPhase* bp;
+    const b2DynamicTree* tree = nullptr;
     Accept accept;
     b2Vec2 origin;
     Vec2 dir;
     float length;
     RaycastHit best;
+    float maxFraction = 1;
+    bool done = false; // started inside: nothing can be nearer
     float RayCastCallback(const b2RayCastInput& input, int32 id) {
-        auto* proxy = static_cast<b2FixtureProxy*>(bp->GetUserData(id));
-        b2Fixture* f = proxy->fixture;
-        ColliderBinding* b = PhysicsWorld::Impl::bindingOf(f);
-        if (!b || !accept(*b)) return input.maxFraction;
+        auto* q = static_cast<detail::QueryProxy*>(tree->GetUserData(id));
+        const ColliderBinding& b = *q->owner;
+        if (!accept(b)) return input.maxFraction;
         b2RayCastOutput out;
-        if (f->RayCast(&out, input, proxy->childIndex)) {
+        if (q->fixture->RayCast(&out, input, q->child)) {
             Vec2 p = detail::fromB2(origin) + dir * (out.fraction * length);
-            best = makeHit(*b, p, detail::fromB2(out.normal), out.fraction * length, out.fraction);
-            return out.fraction;
+            best = makeHit(b, p, detail::fromB2(out.normal), out.fraction * length, out.fraction);
+            return maxFraction = out.fraction;
         }
-        if (canContain(f) && aabbContains(proxy->aabb, origin) && f->TestPoint(origin)) {
-            best = makeHit(*b, detail::fromB2(origin), -dir, 0, 0);
-            return 0; // nothing is nearer than the start
+        if (proxyContains(*tree, id, *q, origin)) {
+            best = makeHit(b, detail::fromB2(origin), -dir, 0, 0);
+            done = true;
+            return maxFraction = 0; // nothing is nearer than the start
         }
         return input.maxFraction;
     }
 };
 
 struct RayAll {
-    const b2BroadPhase* bp;
+    const b2DynamicTree* tree = nullptr;
     Accept accept;
     b2Vec2 origin;
     Vec2 dir;
     float length;
     std::vector<RaycastHit>* out;
     size_t from;
+    float maxFraction = 1;
+    bool done = false;
     float RayCastCallback(const b2RayCastInput& input, int32 id) {
-        auto* proxy = static_cast<b2FixtureProxy*>(bp->GetUserData(id));
-        b2Fixture* f = proxy->fixture;
-        ColliderBinding* b = PhysicsWorld::Impl::bindingOf(f);
-        if (!b || !accept(*b)) return input.maxFraction;
+        auto* q = static_cast<detail::QueryProxy*>(tree->GetUserData(id));
+        const ColliderBinding& b = *q->owner;
+        if (!accept(b)) return input.maxFraction;
         b2RayCastOutput o;
-        if (f->RayCast(&o, input, proxy->childIndex)) {
+        if (q->fixture->RayCast(&o, input, q->child)) {
             Vec2 p = detail::fromB2(origin) + dir * (o.fraction * length);
-            addUnique(*out, from, makeHit(*b, p, detail::fromB2(o.normal), o.fraction * length, o.fraction));
-        } else if (canContain(f) && aabbContains(proxy->aabb, origin) && f->TestPoint(origin)) {
-            addUnique(*out, from, makeHit(*b, detail::fromB2(origin), -dir, 0, 0));
+            addUnique(*out, from, makeHit(b, p, detail::fromB2(o.normal), o.fraction * length, o.fraction));
+        } else if (proxyContains(*tree, id, *q, origin)) {
+            addUnique(*out, from, makeHit(b, detail::fromB2(origin), -dir, 0, 0));
         }
         return input.maxFraction;
     }
 };
+
+// A ray over all query trees; a closest-hit callback carries its shortened ray into the next.
+template <class C> void rayCastTrees(const PhysicsWorld::Impl& im, b2RayCastInput in, C& cb) {
+    for (const b2DynamicTree& tree : im.queryTrees) {
+        cb.tree = &tree;
+        tree.RayCast(&cb, in);
+        if (cb.done) return;
+        in.maxFraction = cb.maxFraction;
+    }
+}
 
 // ---- shapes
 
@@ -196,7 +210,9 @@ const b2Transform kIdentity = [] {
 
 // The point of a fixture nearest the query centre (the centre when it lies inside).
 Vec2 closestOnFixture(const b2DistanceProxy& target, const b2Transform& xf, const b2Fixture* f, b2Vec2 center) {
-    if (canContain(f) && f->TestPoint(center)) return detail::fromB2(center);
+    auto type = f->GetType();
+    if ((type == b2Shape::e_polygon || type == b2Shape::e_circle) && f->TestPoint(center))
+        return detail::fromB2(center);
     b2DistanceProxy point;
     point.Set(&center, 1, 0);
     b2Vec2 pa;
@@ -207,7 +223,7 @@ Vec2 closestOnFixture(const b2DistanceProxy& target, const b2Transform& xf, cons
 
 // One candidate of a shape query: overlap when distance is 0, else the first touch along the cast
 // by conservative advancement (exact for a translating convex shape, no Box2D skin).
-bool shapeHit(const QueryShape& q, Vec2 dir, float length, const ColliderBinding& b, b2Fixture* f, int child,
+bool shapeHit(const QueryShape& q, Vec2 dir, float length, const ColliderBinding& b, const b2Fixture* f, int child,
               RaycastHit& hit) {
     b2DistanceProxy target;
     detail::exactProxy(target, f->GetShape(), child);
@@ -244,16 +260,23 @@ bool shapeHit(const QueryShape& q, Vec2 dir, float length, const ColliderBinding
     return true;
 }
 
-template <class F> void queryBroadPhase(const b2BroadPhase& bp, const b2AABB& box, F&& f) {
+// Every query proxy whose box overlaps `box`, static ones first; f returns false to stop.
+template <class F> void queryTrees(const PhysicsWorld::Impl& im, const b2AABB& box, F&& f) {
     struct Q {
-        const b2BroadPhase* bp;
+        const b2DynamicTree* tree;
         F* f;
+        bool stopped = false;
         bool QueryCallback(int32 id) {
-            auto* proxy = static_cast<b2FixtureProxy*>(bp->GetUserData(id));
-            return (*f)(proxy);
+            if ((*f)(*static_cast<const detail::QueryProxy*>(tree->GetUserData(id)))) return true;
+            stopped = true;
+            return false;
         }
-    } q{&bp, &f};
-    bp.Query(&q, box);
+    } q{nullptr, &f};
+    for (const b2DynamicTree& tree : im.queryTrees) {
+        q.tree = &tree;
+        tree.Query(&q, box);
+        if (q.stopped) return;
+    }
 }
 
 } // namespace
@@ -261,6 +284,7 @@ template <class F> void queryBroadPhase(const b2BroadPhase& bp, const b2AABB& bo
 // ------------------------------------------------------------------ rays
 
 RaycastHit PhysicsWorld::raycast(Vec2 origin, Vec2 direction, float distance, LayerMask mask, QueryFilter filter) const {
+    impl_->flushStatic();
     Vec2 dir = direction.normalized();
     if (!(distance > 0) || dir == Vec2{}) {
         RaycastHit h = overlapPoint(origin, mask, filter);
@@ -276,13 +300,12 @@ RaycastHit PhysicsWorld::raycast(Vec2 origin, Vec2 direction, float distance, La
         return false;
     });
     if (!hit) {
-        const b2BroadPhase& bp = impl_->world.GetContactManager().m_broadPhase;
-        RayClosest cb{&bp, accept, o, dir, length, {}};
+        RayClosest cb{nullptr, accept, o, dir, length, {}};
         b2RayCastInput in;
         in.p1 = o;
         in.p2 = o + length * detail::toB2(dir);
         in.maxFraction = 1;
-        bp.RayCast(&cb, in);
+        rayCastTrees(*impl_, in, cb);
         hit = cb.best;
     }
     if (debug_.recording()) {
@@ -294,6 +317,7 @@ RaycastHit PhysicsWorld::raycast(Vec2 origin, Vec2 direction, float distance, La
 
 int PhysicsWorld::raycastAll(Vec2 origin, Vec2 direction, float distance, LayerMask mask,
                              std::vector<RaycastHit>& out, QueryFilter filter) const {
+    impl_->flushStatic();
     Vec2 dir = direction.normalized();
     size_t from = out.size();
     if (!(distance > 0) || dir == Vec2{}) {
@@ -308,13 +332,12 @@ int PhysicsWorld::raycastAll(Vec2 origin, Vec2 direction, float distance, LayerM
         addUnique(out, from, makeHit(b, origin, -dir, 0, 0));
         return true;
     });
-    const b2BroadPhase& bp = impl_->world.GetContactManager().m_broadPhase;
-    RayAll cb{&bp, accept, o, dir, length, &out, from};
+    RayAll cb{nullptr, accept, o, dir, length, &out, from};
     b2RayCastInput in;
     in.p1 = o;
     in.p2 = o + length * detail::toB2(dir);
     in.maxFraction = 1;
-    bp.RayCast(&cb, in);
+    rayCastTrees(*impl_, in, cb);
     sortByDistance(out, from);
     if (debug_.recording()) {
         debug_.recordRay(origin, origin + dir * length, out.size() > from);
@@ -364,12 +387,11 @@ void shapeQuery(const PhysicsWorld::Impl& im, const QueryShape& q, Vec2 directio
         box.lowerBound = b2Min(box.lowerBound, q.box.lowerBound + t);
         box.upperBound = b2Max(box.upperBound, q.box.upperBound + t);
     }
-    const b2BroadPhase& bp = im.world.GetContactManager().m_broadPhase;
-    queryBroadPhase(bp, box, [&](b2FixtureProxy* proxy) {
-        ColliderBinding* b = PhysicsWorld::Impl::bindingOf(proxy->fixture);
-        if (!b || !accept(*b)) return true;
+    queryTrees(im, box, [&](const detail::QueryProxy& proxy) {
+        const ColliderBinding& b = *proxy.owner;
+        if (!accept(b)) return true;
         RaycastHit h;
-        if (!shapeHit(q, dir, length, *b, proxy->fixture, proxy->childIndex, h)) return true;
+        if (!shapeHit(q, dir, length, b, proxy.fixture, proxy.child, h)) return true;
         keep(h);
         return all || length > 0; // a first overlap ends the search, a cast looks for the nearest
     });
@@ -398,6 +420,7 @@ std::vector<RaycastHit>& scratch() {
 
 RaycastHit PhysicsWorld::boxcast(Vec2 center, Vec2 size, float angle, Vec2 direction, float distance, LayerMask mask,
                                  QueryFilter filter) const {
+    impl_->flushStatic();
     std::vector<RaycastHit>& out = scratch();
     QueryShape q;
     q.setBox(center, size, angle);
@@ -412,6 +435,7 @@ RaycastHit PhysicsWorld::boxcast(Vec2 center, Vec2 size, float angle, Vec2 direc
 
 int PhysicsWorld::boxcastAll(Vec2 center, Vec2 size, float angle, Vec2 direction, float distance, LayerMask mask,
                              std::vector<RaycastHit>& out, QueryFilter filter) const {
+    impl_->flushStatic();
     size_t from = out.size();
     QueryShape q;
     q.setBox(center, size, angle);
@@ -425,6 +449,7 @@ int PhysicsWorld::boxcastAll(Vec2 center, Vec2 size, float angle, Vec2 direction
 
 RaycastHit PhysicsWorld::circlecast(Vec2 center, float radius, Vec2 direction, float distance, LayerMask mask,
                                     QueryFilter filter) const {
+    impl_->flushStatic();
     std::vector<RaycastHit>& out = scratch();
     QueryShape q;
     q.setCircle(center, radius);
@@ -439,6 +464,7 @@ RaycastHit PhysicsWorld::circlecast(Vec2 center, float radius, Vec2 direction, f
 
 int PhysicsWorld::circlecastAll(Vec2 center, float radius, Vec2 direction, float distance, LayerMask mask,
                                 std::vector<RaycastHit>& out, QueryFilter filter) const {
+    impl_->flushStatic();
     size_t from = out.size();
     QueryShape q;
     q.setCircle(center, radius);
@@ -477,18 +503,16 @@ void pointQuery(const PhysicsWorld::Impl& im, Vec2 point, const Accept& accept, 
     if (!all && out.size() > from) return;
     b2AABB box;
     box.lowerBound = box.upperBound = p;
-    queryBroadPhase(im.world.GetContactManager().m_broadPhase, box, [&](b2FixtureProxy* proxy) {
-        b2Fixture* f = proxy->fixture;
-        if (!canContain(f) || !f->TestPoint(p)) return true;
-        ColliderBinding* b = PhysicsWorld::Impl::bindingOf(f);
-        if (!b || !accept(*b)) return true;
-        addUnique(out, from, makeHit(*b, point, {}, 0, 0));
+    queryTrees(im, box, [&](const detail::QueryProxy& proxy) {
+        if (!proxy.hasArea || !accept(*proxy.owner) || !proxy.fixture->TestPoint(p)) return true;
+        addUnique(out, from, makeHit(*proxy.owner, point, {}, 0, 0));
         return all;
     });
 }
 } // namespace
 
 RaycastHit PhysicsWorld::overlapPoint(Vec2 point, LayerMask mask, QueryFilter filter) const {
+    impl_->flushStatic();
     std::vector<RaycastHit>& out = scratch();
     pointQuery(*impl_, point, {mask, filter}, false, out);
     if (debug_.recording()) debug_.recordCircle(point, 0.05f, !out.empty());
@@ -496,6 +520,7 @@ RaycastHit PhysicsWorld::overlapPoint(Vec2 point, LayerMask mask, QueryFilter fi
 }
 
 int PhysicsWorld::overlapPointAll(Vec2 point, LayerMask mask, std::vector<RaycastHit>& out, QueryFilter filter) const {
+    impl_->flushStatic();
     size_t from = out.size();
     pointQuery(*impl_, point, {mask, filter}, true, out);
     if (debug_.recording()) debug_.recordCircle(point, 0.05f, out.size() > from);

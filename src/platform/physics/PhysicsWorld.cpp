@@ -257,6 +257,7 @@ void PhysicsWorld::Impl::addCollider(Collider& c) {
     if (ColliderBinding::of(c)) return;
     auto* b = new ColliderBinding;
     b->collider = &c;
+    b->sceneObject = &c.gameObject();
     b->id = nextId++;
     ColliderBinding::of(c) = b;
     bindings.push_back(b);
@@ -305,12 +306,100 @@ void PhysicsWorld::Impl::destroyFixtures(ColliderBinding& b) {
         if (p.treeProxy >= 0) triggerTree.DestroyProxy(p.treeProxy);
     b.triggerProxies.clear();
     for (auto& l : b.loops)
-        if (l->treeProxy >= 0) loopTree.DestroyProxy(l->treeProxy);
+        if (l->treeProxy >= 0) loopTree.DestroyProxy(l->treeProxy), --loopCount;
     b.loops.clear();
+    destroyQueryProxies(b);
+    b.queryProxies.clear();
     if (b.body)
         for (b2Fixture* f : b.fixtures) b.body->DestroyFixture(f);
     b.fixtures.clear();
     if (b.rigidbody) ColliderBinding::applyMass(*b.rigidbody);
+}
+
+void PhysicsWorld::Impl::destroyQueryProxies(ColliderBinding& b) {
+    for (auto& p : b.queryProxies) {
+        if (p.pending >= 0) {
+            detail::QueryProxy* last = pendingStatic.back();
+            pendingStatic[size_t(p.pending)] = last;
+            last->pending = p.pending;
+            pendingStatic.pop_back();
+            p.pending = -1;
+        }
+        if (p.treeProxy >= 0) {
+            queryTrees[p.tree].DestroyProxy(p.treeProxy);
+            p.treeProxy = -1;
+            if (p.tree != detail::kMovingTree) --staticInTrees;
+        }
+    }
+}
+
+void PhysicsWorld::Impl::insertPendingStatic() {
+    // Many new shapes against few in the trees (a level being built): rebuild the static trees
+    // from all of them.
+    if (pendingStatic.size() * 2 >= staticInTrees) {
+        for (ColliderBinding* b : bindings)
+            if (!b->moving)
+                for (auto& p : b->queryProxies)
+                    if (p.treeProxy >= 0) {
+                        queryTrees[p.tree].DestroyProxy(p.treeProxy);
+                        p.treeProxy = -1;
+                        p.pending = int(pendingStatic.size());
+                        pendingStatic.push_back(&p);
+                    }
+        staticInTrees = 0;
+    }
+    struct Item {
+        detail::QueryProxy* proxy;
+        b2AABB box;
+        b2Vec2 center;
+    };
+    std::vector<Item> items;
+    items.reserve(pendingStatic.size());
+    for (detail::QueryProxy* p : pendingStatic) {
+        b2AABB box;
+        p->fixture->GetShape()->ComputeAABB(&box, p->owner->body->GetTransform(), p->child);
+        b2Vec2 extent = box.upperBound - box.lowerBound;
+        p->tree = std::max(extent.x, extent.y) > detail::kLargeShapeExtent ? detail::kLargeTree : detail::kStaticTree;
+        p->pending = -1;
+        items.push_back({p, box, box.GetCenter()});
+    }
+    pendingStatic.clear();
+    // In Z-order of their centres: each insertion lands next to the one before it, which builds a
+    // far tighter tree than row order or coarse-to-fine medians (measured on the benchmark levels).
+    b2Vec2 lo = items[0].center, hi = lo;
+    for (const Item& it : items) {
+        lo = b2Min(lo, it.center);
+        hi = b2Max(hi, it.center);
+    }
+    const float scale = 65535.0f / (std::max(hi.x - lo.x, hi.y - lo.y) + 1e-6f);
+    auto spread = [](uint32_t v) { // 16 bits to the even bits of 32
+        v = (v | (v << 8)) & 0x00FF00FFu;
+        v = (v | (v << 4)) & 0x0F0F0F0Fu;
+        v = (v | (v << 2)) & 0x33333333u;
+        v = (v | (v << 1)) & 0x55555555u;
+        return v;
+    };
+    std::vector<std::pair<uint32_t, size_t>> order;
+    order.reserve(items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        b2Vec2 c = items[i].center - lo;
+        uint32_t x = uint32_t(std::clamp(c.x * scale, 0.0f, 65535.0f));
+        uint32_t y = uint32_t(std::clamp(c.y * scale, 0.0f, 65535.0f));
+        order.push_back({spread(x) | (spread(y) << 1), i});
+    }
+    std::sort(order.begin(), order.end());
+    for (auto [code, i] : order) {
+        Item& it = items[i];
+        // A static shape never moves: take back the margin the tree adds for moving ones (it lets
+        // every ray cast from just above a floor reach the floor's shape test), keeping a hair
+        // for rounding.
+        b2Vec2 far = b2Max(b2Abs(it.box.lowerBound), b2Abs(it.box.upperBound));
+        float keep = 1e-3f + 4e-6f * std::max(far.x, far.y);
+        b2Vec2 shrink(b2_aabbExtension - keep, b2_aabbExtension - keep);
+        b2AABB box{it.box.lowerBound + shrink, it.box.upperBound - shrink};
+        it.proxy->treeProxy = queryTrees[it.proxy->tree].CreateProxy(box, it.proxy);
+        ++staticInTrees;
+    }
 }
 
 void PhysicsWorld::Impl::buildFixtures(ColliderBinding& b) {
@@ -388,6 +477,14 @@ void PhysicsWorld::Impl::buildFixtures(ColliderBinding& b) {
         }
         }
     }
+    if (b.rigidbody) b.moving = true;
+    size_t children = 0;
+    for (b2Fixture* f : b.fixtures) children += size_t(f->GetShape()->GetChildCount());
+    b.queryProxies.reserve(children); // the trees point into it: it never reallocates once filled
+    for (b2Fixture* f : b.fixtures) {
+        bool area = f->GetType() == b2Shape::e_polygon || f->GetType() == b2Shape::e_circle;
+        for (int i = 0; i < f->GetShape()->GetChildCount(); ++i) b.queryProxies.push_back({-1, f, i, &b, area});
+    }
     if (b.isTrigger)
         for (b2Fixture* f : b.fixtures)
             for (int i = 0; i < f->GetShape()->GetChildCount(); ++i) b.triggerProxies.push_back({-1, f, i, &b});
@@ -397,6 +494,27 @@ void PhysicsWorld::Impl::buildFixtures(ColliderBinding& b) {
 
 void PhysicsWorld::Impl::refreshTrees(ColliderBinding& b) {
     const b2Transform& xf = b.body->GetTransform();
+    // Box2D takes a disabled body's shapes out of its broad phase; the query trees follow.
+    if (b.body->IsEnabled()) {
+        for (auto& p : b.queryProxies) {
+            b2AABB box;
+            p.fixture->GetShape()->ComputeAABB(&box, xf, p.child);
+            if (p.treeProxy < 0) {
+                if (!b.moving) {
+                    if (p.pending < 0) p.pending = int(pendingStatic.size()), pendingStatic.push_back(&p);
+                    continue;
+                }
+                p.tree = detail::kMovingTree;
+                p.treeProxy = queryTrees[p.tree].CreateProxy(box, &p);
+            } else {
+                // No stretch along the motion: it measured no better than the plain margin here.
+                queryTrees[p.tree].MoveProxy(p.treeProxy, box, b2Vec2_zero);
+            }
+        }
+    } else {
+        destroyQueryProxies(b);
+    }
+    b.syncedPose = xf;
     for (auto& p : b.triggerProxies) {
         b2AABB box;
         p.fixture->GetShape()->ComputeAABB(&box, xf, p.child);
@@ -411,7 +529,8 @@ void PhysicsWorld::Impl::refreshTrees(ColliderBinding& b) {
             box.lowerBound = b2Min(box.lowerBound, w);
             box.upperBound = b2Max(box.upperBound, w);
         }
-        if (l->treeProxy < 0) l->treeProxy = loopTree.CreateProxy(box, l.get());
+        l->worldBox = box;
+        if (l->treeProxy < 0) l->treeProxy = loopTree.CreateProxy(box, l.get()), ++loopCount;
         else loopTree.MoveProxy(l->treeProxy, box, b2Vec2_zero);
     }
 }
@@ -429,6 +548,10 @@ void PhysicsWorld::Impl::colliderMoved(ColliderBinding& b) {
         return;
     }
     if (b.ownsBody) {
+        if (!b.moving) { // a static collider that moves leaves the static tree for good
+            destroyQueryProxies(b);
+            b.moving = true;
+        }
         b2Transform xf = poseOf(b.collider->transform());
         b.body->SetTransform(xf.p, xf.q.GetAngle());
         refreshTrees(b);
@@ -475,6 +598,19 @@ void PhysicsWorld::Impl::removeBody(Rigidbody& rb) {
 
 void PhysicsWorld::Impl::bodyMoved(Rigidbody& rb) {
     for (ColliderBinding* b : ColliderBinding::attachedTo(rb)) refreshTrees(*b);
+}
+
+// A step can move a body whose pose is not written back (one that fell asleep in it); the query
+// trees must still see where Box2D put it.
+void PhysicsWorld::Impl::syncMovedBodies() {
+    for (Rigidbody* rb : bodies) {
+        b2Body* body = ColliderBinding::bodyOf(*rb);
+        if (!body || !body->IsEnabled()) continue;
+        const b2Transform& xf = body->GetTransform();
+        for (ColliderBinding* b : ColliderBinding::attachedTo(*rb))
+            if (b->syncedPose.p != xf.p || b->syncedPose.q.s != xf.q.s || b->syncedPose.q.c != xf.q.c)
+                refreshTrees(*b);
+    }
 }
 
 // ------------------------------------------------------------------ step
@@ -527,6 +663,7 @@ void PhysicsWorld::fixedStep(float dt) {
         ColliderBinding::writingBack(rb) = false;
         im.bodyMoved(rb);
     }
+    im.syncMovedBodies();
 
     // Solid contacts begun in this step, to both sides.
     std::vector<detail::CollisionRecord> records;

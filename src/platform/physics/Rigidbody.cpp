@@ -166,8 +166,8 @@ void Rigidbody::setSimulated(bool on) {
     if (on) {
         Vec3 p = transform().position();
         body_->SetTransform(b2Vec2(p.x, p.y), transform().rotation() * Mathf::Deg2Rad);
-        if (PhysicsWorld* w = PhysicsWorld::current()) w->impl().bodyMoved(*this);
     }
+    if (PhysicsWorld* w = PhysicsWorld::current()) w->impl().bodyMoved(*this); // in or out of the query trees
 }
 
 bool Rigidbody::isAwake() const { return body_ && body_->IsAwake(); }
