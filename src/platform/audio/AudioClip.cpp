@@ -17,14 +17,14 @@ std::map<std::string, std::shared_ptr<AudioClip>>& cache() {
 }
 
 float wavLength(const std::string& path) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec format;
     Uint8* buf = nullptr;
     Uint32 len = 0;
-    if (!SDL_LoadWAV(path.c_str(), &spec, &buf, &len)) return -1;
+    if (!SDL_LoadWAV(path.c_str(), &format, &buf, &len)) return -1;
     SDL_FreeWAV(buf);
-    int bytes = SDL_AUDIO_BITSIZE(spec.format) / 8;
-    if (spec.freq <= 0 || spec.channels == 0 || bytes <= 0) return -1;
-    return float(len) / float(spec.freq * spec.channels * bytes);
+    int bytes = SDL_AUDIO_BITSIZE(format.format) / 8;
+    if (format.freq <= 0 || format.channels == 0 || bytes <= 0) return -1;
+    return float(len) / float(format.freq * format.channels * bytes);
 }
 
 bool endsWith(const std::string& s, const char* tail) {

@@ -20,7 +20,7 @@ constexpr int kMaxLoopsPerStep = 64;
 
 struct TweenSystem::Running {
     uint64_t id = 0;
-    Spec spec;
+    Settings settings;
     std::shared_ptr<detail::LifeBlock> life; // empty for a tween without a target
     Values from{}, change{}, base{};
     Ease ease = Ease::OutQuad;
@@ -37,7 +37,7 @@ struct TweenSystem::Running {
     float elapsed = 0; // within the current loop
     int done = 0;      // completed loops
 
-    bool targetGone() const { return spec.target && (!life || !life->alive); }
+    bool targetGone() const { return settings.target && (!life || !life->alive); }
 };
 
 TweenSystem::TweenSystem() {
@@ -51,16 +51,16 @@ TweenSystem::~TweenSystem() {
 
 TweenSystem* TweenSystem::current() { return g_current; }
 
-Tween TweenSystem::start(Spec spec) {
-    if (!spec.read || !spec.write || spec.size < 1 || spec.size > 4) {
+Tween TweenSystem::start(Settings settings) {
+    if (!settings.read || !settings.write || settings.size < 1 || settings.size > 4) {
         Log::error("a tween needs a read and a write function for 1 to 4 values");
         return {};
     }
     auto t = std::make_unique<Running>();
     t->id = g_nextId++;
-    if (spec.target) t->life = spec.target->lifeBlock();
-    if (!std::isfinite(spec.duration) || spec.duration < 0) spec.duration = 0;
-    t->spec = std::move(spec);
+    if (settings.target) t->life = settings.target->lifeBlock();
+    if (!std::isfinite(settings.duration) || settings.duration < 0) settings.duration = 0;
+    t->settings = std::move(settings);
     uint64_t id = t->id;
     tweens_.push_back(std::move(t));
     return Tween(id);
@@ -77,18 +77,18 @@ TweenSystem::Running* TweenSystem::find(uint64_t id) const {
 void TweenSystem::apply(Running& t, float progress, bool backward) {
     float p = evaluateEase(t.ease, backward ? 1 - progress : progress);
     Values v{};
-    for (int i = 0; i < t.spec.size; ++i) v[size_t(i)] = t.from[size_t(i)] + t.change[size_t(i)] * p;
-    t.spec.write(v);
+    for (int i = 0; i < t.settings.size; ++i) v[size_t(i)] = t.from[size_t(i)] + t.change[size_t(i)] * p;
+    t.settings.write(v);
 }
 
 void TweenSystem::begin(Running& t) {
     if (t.started) return;
     t.started = true;
-    t.base = t.from = t.spec.read();
-    for (int i = 0; i < t.spec.size; ++i)
-        t.change[size_t(i)] = t.relative ? t.spec.end[size_t(i)] : t.spec.end[size_t(i)] - t.from[size_t(i)];
-    if (t.spec.shortestAngle && !t.relative)
-        for (int i = 0; i < t.spec.size; ++i) {
+    t.base = t.from = t.settings.read();
+    for (int i = 0; i < t.settings.size; ++i)
+        t.change[size_t(i)] = t.relative ? t.settings.end[size_t(i)] : t.settings.end[size_t(i)] - t.from[size_t(i)];
+    if (t.settings.shortestAngle && !t.relative)
+        for (int i = 0; i < t.settings.size; ++i) {
             float& c = t.change[size_t(i)];
             c = std::fmod(c, 360.0f);
             if (c > 180) c -= 360;
@@ -104,7 +104,7 @@ void TweenSystem::finish(Running& t, bool callback) {
         bool backward = t.loopType == LoopType::Yoyo && total % 2 == 0;
         if (t.loopType == LoopType::Incremental) {
             int remaining = std::max(0, total - 1 - t.done);
-            for (int i = 0; i < t.spec.size; ++i) t.from[size_t(i)] += t.change[size_t(i)] * float(remaining);
+            for (int i = 0; i < t.settings.size; ++i) t.from[size_t(i)] += t.change[size_t(i)] * float(remaining);
         }
         apply(t, 1, backward);
     }
@@ -125,7 +125,7 @@ bool TweenSystem::step(Running& t, float dt) {
         t.delay = 0;
     }
     begin(t);
-    float duration = t.spec.duration;
+    float duration = t.settings.duration;
     if (duration <= 0) {
         finish(t, true);
         return false;
@@ -141,11 +141,11 @@ bool TweenSystem::step(Running& t, float dt) {
         }
         t.elapsed -= duration;
         if (t.loopType == LoopType::Incremental) {
-            for (int i = 0; i < t.spec.size; ++i) {
+            for (int i = 0; i < t.settings.size; ++i) {
                 float& f = t.from[size_t(i)];
                 f += t.change[size_t(i)];
                 // An endless turn would otherwise lose precision as the angle grows.
-                if (t.spec.wrap > 0) f -= std::floor((f - t.base[size_t(i)]) / t.spec.wrap) * t.spec.wrap;
+                if (t.settings.wrap > 0) f -= std::floor((f - t.base[size_t(i)]) / t.settings.wrap) * t.settings.wrap;
             }
         }
         if (++passes >= kMaxLoopsPerStep) t.elapsed = std::fmod(t.elapsed, duration);
@@ -179,7 +179,7 @@ int TweenSystem::kill(const Trackable* target, bool complete) {
     int n = 0;
     for (size_t i = 0; i < tweens_.size(); ++i) {
         Running& t = *tweens_[i];
-        if (t.dead || t.spec.target != target) continue;
+        if (t.dead || t.settings.target != target) continue;
         ++n;
         if (complete) finish(t, true);
         t.dead = true;
@@ -192,10 +192,10 @@ int TweenSystem::killOnObject(const SceneObject& object, bool complete) {
     int n = 0;
     for (size_t i = 0; i < tweens_.size(); ++i) {
         Running& t = *tweens_[i];
-        if (t.dead || !t.spec.target || t.targetGone()) continue;
-        const SceneObject* owner = dynamic_cast<const SceneObject*>(t.spec.target);
+        if (t.dead || !t.settings.target || t.targetGone()) continue;
+        const SceneObject* owner = dynamic_cast<const SceneObject*>(t.settings.target);
         if (!owner)
-            if (auto* c = dynamic_cast<const Component*>(t.spec.target)) owner = &c->gameObject();
+            if (auto* c = dynamic_cast<const Component*>(t.settings.target)) owner = &c->gameObject();
         if (owner != &object) continue;
         ++n;
         if (complete) finish(t, true);
@@ -216,7 +216,7 @@ int TweenSystem::activeCount() const {
 
 int TweenSystem::activeCount(const Trackable* target) const {
     return int(std::count_if(tweens_.begin(), tweens_.end(),
-                             [&](auto& t) { return !t->dead && !t->targetGone() && t->spec.target == target; }));
+                             [&](auto& t) { return !t->dead && !t->targetGone() && t->settings.target == target; }));
 }
 
 // ---------------------------------------------------------------- the handle
@@ -278,7 +278,7 @@ int Tween::completedLoops() const {
 }
 float Tween::progress() const {
     auto* t = TweenSystem::lookup(id_);
-    return t && t->spec.duration > 0 ? t->elapsed / t->spec.duration : 0.0f;
+    return t && t->settings.duration > 0 ? t->elapsed / t->settings.duration : 0.0f;
 }
 
 } // namespace eng

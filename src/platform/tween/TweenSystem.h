@@ -26,7 +26,7 @@ public:
     ~TweenSystem() override;
     static TweenSystem* current();
 
-    struct Spec {
+    struct Settings {
         const Trackable* target = nullptr; // what kill(target) matches; its destruction ends the tween
         int size = 1;                      // how many of the floats are used
         std::function<Values()> read;
@@ -36,7 +36,7 @@ public:
         float wrap = 0; // incremental loops fold whole periods out of the values (360 for angles)
         bool shortestAngle = false; // an absolute angle is reached the short way round
     };
-    Tween start(Spec spec);
+    Tween start(Settings settings);
 
     // How many tweens of that target were stopped. With complete, each jumps to its end first.
     int kill(const Trackable* target, bool complete = false);

@@ -8,20 +8,20 @@ namespace eng::tweens {
 
 namespace {
 
-Tween startOrRefuse(TweenSystem::Spec spec) {
+Tween startOrRefuse(TweenSystem::Settings settings) {
     TweenSystem* s = TweenSystem::current();
     if (!s) {
         Log::error("a tween was started but no tween system runs");
         return {};
     }
-    return s->start(std::move(spec));
+    return s->start(std::move(settings));
 }
 
 using Values = TweenSystem::Values;
 
-TweenSystem::Spec vec3Spec(Transform& t, Vec3 end, float duration, Vec3 (Transform::*get)() const,
+TweenSystem::Settings vec3Spec(Transform& t, Vec3 end, float duration, Vec3 (Transform::*get)() const,
                            void (Transform::*set)(Vec3)) {
-    TweenSystem::Spec s;
+    TweenSystem::Settings s;
     s.target = &t.gameObject();
     s.size = 3;
     Transform* tr = &t;
@@ -35,8 +35,8 @@ TweenSystem::Spec vec3Spec(Transform& t, Vec3 end, float duration, Vec3 (Transfo
     return s;
 }
 
-TweenSystem::Spec angleSpec(Transform& t, float end, float duration) {
-    TweenSystem::Spec s;
+TweenSystem::Settings angleSpec(Transform& t, float end, float duration) {
+    TweenSystem::Settings s;
     s.target = &t.gameObject();
     Transform* tr = &t;
     s.read = [tr] { return Values{tr->localRotation(), 0, 0, 0}; };
@@ -54,7 +54,7 @@ Tween to(const Trackable* target, std::function<float()> get, std::function<void
         Log::error("tweens::to needs a getter and a setter");
         return {};
     }
-    TweenSystem::Spec s;
+    TweenSystem::Settings s;
     s.target = target;
     s.read = [get = std::move(get)] { return Values{get(), 0, 0, 0}; };
     s.write = [set = std::move(set)](const Values& v) { set(v[0]); };
@@ -72,7 +72,7 @@ Tween moveLocal(Transform& t, Vec3 localPosition, float duration) {
 }
 
 Tween rotate(Transform& t, float localDegrees, float duration) {
-    TweenSystem::Spec s = angleSpec(t, localDegrees, duration);
+    TweenSystem::Settings s = angleSpec(t, localDegrees, duration);
     s.shortestAngle = true;
     return startOrRefuse(std::move(s));
 }

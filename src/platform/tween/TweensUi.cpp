@@ -11,13 +11,13 @@ namespace {
 
 using Values = TweenSystem::Values;
 
-Tween startOrRefuse(TweenSystem::Spec spec) {
+Tween startOrRefuse(TweenSystem::Settings settings) {
     TweenSystem* s = TweenSystem::current();
-    return s ? s->start(std::move(spec)) : Tween();
+    return s ? s->start(std::move(settings)) : Tween();
 }
 
 Tween colorOf(Graphic& g, Color c, float duration, bool alphaOnly) {
-    TweenSystem::Spec s;
+    TweenSystem::Settings s;
     s.target = &g;
     Graphic* gp = &g;
     if (alphaOnly) {
@@ -37,7 +37,7 @@ Tween colorOf(Graphic& g, Color c, float duration, bool alphaOnly) {
 } // namespace
 
 Tween fade(CanvasGroup& g, float alpha, float duration) {
-    TweenSystem::Spec s;
+    TweenSystem::Settings s;
     s.target = &g;
     CanvasGroup* gp = &g;
     s.read = [gp] { return Values{gp->alpha, 0, 0, 0}; };
@@ -60,7 +60,7 @@ namespace eng::tweens {
 
 namespace {
 Tween spriteColor(SpriteRenderer& r, Color c, float duration, bool alphaOnly) {
-    TweenSystem::Spec s;
+    TweenSystem::Settings s;
     s.target = &r;
     SpriteRenderer* rp = &r;
     s.size = 4;
