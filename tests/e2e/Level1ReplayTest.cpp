@@ -62,7 +62,7 @@ TEST(Level1Replay, TheRecordedRunReachesTheFlagAndTheLevelIsWon) {
 TEST(Level1Replay, DISABLED_RecordLevel1) {
     GameSession game(1);
     std::filesystem::create_directories(E2E_REPLAY_DIR);
-    ASSERT_TRUE(game.input().record(kReplay, 1));
+    ASSERT_TRUE(game.input().record(kReplay, 1, "Level 1"));
     ASSERT_TRUE(game.open("Level 1"));
     Level1Bot bot;
     int afterFinish = 0;

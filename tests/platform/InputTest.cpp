@@ -269,6 +269,23 @@ TEST(InputRecording, PlaybackReproducesTheRecordedRunExactly) {
     std::filesystem::remove(file);
 }
 
+TEST(InputRecording, TheRecordingNamesTheSceneItStartedIn) {
+    std::string file = (std::filesystem::temp_directory_path() / ("input-scene-" + std::to_string(::getpid()) + ".txt")).string();
+    {
+        Engine e;
+        Input in(e);
+        ASSERT_TRUE(in.record(file, 7, "Level 1"));
+        in.beginFrame(1.0f / 60);
+        in.stopRecording();
+    }
+    Engine e;
+    Input in(e);
+    ASSERT_TRUE(in.play(file));
+    EXPECT_EQ(in.recordedScene(), "Level 1") << "a name with a space survives";
+    EXPECT_EQ(in.recordedSeed(), 7u);
+    std::filesystem::remove(file);
+}
+
 TEST(InputRecording, MalformedRecordingsAreRefusedNamingTheFileAndLine) {
     std::string file = (std::filesystem::temp_directory_path() / ("input-bad-" + std::to_string(::getpid()) + ".txt")).string();
     struct Case {
@@ -281,7 +298,8 @@ TEST(InputRecording, MalformedRecordingsAreRefusedNamingTheFileAndLine) {
                    Case{"platformer-input 1\nframe -1\n", "line 2: expected: frame <seconds>"},
                    Case{"platformer-input 1\nframe 0.016\npointer_down 1 2\n", "line 3: expected: pointer_down"},
                    Case{"platformer-input 1\nframe 0.016\ntext zz\n", "line 3: expected: text"},
-                   Case{"platformer-input 1\nframe 0.016\njump\n", "line 3: unknown line 'jump'"}}) {
+                   Case{"platformer-input 1\nframe 0.016\njump\n", "line 3: unknown line 'jump'"},
+                   Case{"platformer-input 1\nframe 0.016\nscene Level 1\n", "line 3: expected: scene <name>, before"}}) {
         std::ofstream(file) << c.text;
         LogRecorder log;
         Engine e;

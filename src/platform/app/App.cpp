@@ -130,6 +130,7 @@ int App::run(const AppConfig& config) {
     }
     uint64_t seed = config.seed;
     Input* inputPtr = nullptr;
+    std::string replayScene; // a replay opens the scene its run started in
     {
         // The seed of a replay comes from the recording, so the engine must be made after reading it.
         std::optional<uint64_t> replaySeed;
@@ -138,6 +139,7 @@ int App::run(const AppConfig& config) {
             Input reader(tmp);
             if (!reader.play(config.replay)) return 1;
             replaySeed = reader.recordedSeed();
+            replayScene = reader.recordedScene();
         }
         if (replaySeed) seed = *replaySeed;
     }
@@ -159,10 +161,10 @@ int App::run(const AppConfig& config) {
     engine.addSystem(&tweens);
     engine.addSystem(&ui); // after Input: it reads this frame's touches
     if (!config.replay.empty() && !input.play(config.replay)) return 1;
-    if (!config.record.empty() && !input.record(config.record, seed)) return 1;
+    std::string first = !config.scene.empty() ? config.scene : !replayScene.empty() ? replayScene : std::string("Start");
+    if (!config.record.empty() && !input.record(config.record, seed, first)) return 1;
 
     if (!engine.scenes().loadTable(config.scenesTable)) Log::error("no scenes table {}", config.scenesTable);
-    std::string first = config.scene.empty() ? std::string("Start") : config.scene;
     if (!engine.scenes().load(first)) {
         Log::error("cannot open the scene '{}'", first);
         return 1;

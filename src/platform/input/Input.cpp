@@ -286,7 +286,7 @@ void Input::writeEvent(const InputEvent& e) {
     o << '\n';
 }
 
-bool Input::record(const std::string& path, uint64_t seed) {
+bool Input::record(const std::string& path, uint64_t seed, const std::string& scene) {
     auto f = std::make_unique<std::ofstream>(path, std::ios::binary | std::ios::trunc);
     if (!*f) {
         Log::error("input recording {}: cannot write", path);
@@ -294,6 +294,8 @@ bool Input::record(const std::string& path, uint64_t seed) {
     }
     *f << "platformer-input 1\n";
     *f << "seed " << seed << "\n";
+    // A scene name is the rest of its line; one that cannot be written on one line is left out.
+    if (!scene.empty() && scene.find_first_of("\r\n") == std::string::npos) *f << "scene " << scene << "\n";
     recording_ = std::move(f);
     recordedFrame_ = 0;
     return true;
@@ -326,6 +328,7 @@ bool Input::play(const std::string& path) {
     }
     Playback pb;
     std::optional<uint64_t> seed;
+    std::string scene;
     std::string line;
     int n = 0;
     auto fail = [&](const std::string& why) {
@@ -351,6 +354,11 @@ bool Input::play(const std::string& path) {
             unsigned long long v = std::strtoull(w[1].c_str(), &end, 10);
             if (*end != '\0') return fail("expected: seed <number>");
             seed = uint64_t(v);
+            continue;
+        }
+        if (k == "scene") {
+            if (w.size() < 2 || !pb.frames.empty()) return fail("expected: scene <name>, before the first frame");
+            scene = line.substr(line.find("scene") + 6);
             continue;
         }
         if (k == "frame") {
@@ -387,6 +395,7 @@ bool Input::play(const std::string& path) {
     if (n == 0) return fail("empty file");
     playback_ = std::move(pb);
     recordedSeed_ = seed;
+    recordedScene_ = scene;
     return true;
 }
 

@@ -88,8 +88,9 @@ public:
     void queue(InputEvent event);
     // Converts an SDL event (keys, mouse, fingers, text). normalizedToScreen maps finger positions.
     void feed(const SDL_Event& event, const std::function<Vec2(Vec2)>& normalizedToScreen);
-    // seed: the run's random seed, written so a replay can start the same generator.
-    bool record(const std::string& path, uint64_t seed);
+    // seed: the run's random seed, written so a replay can start the same generator; scene: the
+    // scene the run starts in, so a replay can open it by itself.
+    bool record(const std::string& path, uint64_t seed, const std::string& scene = {});
     void stopRecording();
     // Loads a recording; false (logged, naming the file and line) when it is malformed.
     bool play(const std::string& path);
@@ -99,6 +100,8 @@ public:
     bool playbackFinished() const;
     // The seed written in the recording being played, if any.
     std::optional<uint64_t> recordedSeed() const { return recordedSeed_; }
+    // The first scene written in the recording being played ("" when it names none).
+    const std::string& recordedScene() const { return recordedScene_; }
     // Called by the game loop with the frame's time step before the frame (recording needs it).
     void beginFrame(float dt);
 
@@ -132,6 +135,7 @@ private:
     };
     std::optional<Playback> playback_;
     std::optional<uint64_t> recordedSeed_;
+    std::string recordedScene_;
 };
 
 } // namespace eng
