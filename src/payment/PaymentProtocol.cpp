@@ -35,6 +35,31 @@ const ordered_json* member(const ordered_json& object, const char* name) {
     return it == object.end() ? nullptr : &*it;
 }
 
+
+// Every answer is {"status": 1 or "1" when accepted, "data": {...}}; this reads that outer layer.
+// Built in place (never copied or moved), because `data` points into `doc`.
+struct Envelope {
+    explicit Envelope(std::string_view body) : doc(ordered_json::parse(body, nullptr, false)) {
+        if (doc.is_discarded() || !doc.is_object()) {
+            problem = "the answer is not a JSON object";
+            return;
+        }
+        const ordered_json* status = member(doc, "status");
+        data = member(doc, "data");
+        if (!status || !data) {
+            problem = "the answer lacks \"status\" or \"data\"";
+            return;
+        }
+        accepted = PaymentProtocol::textForm(*status) == "1";
+    }
+    Envelope(const Envelope&) = delete;
+    Envelope& operator=(const Envelope&) = delete;
+
+    ordered_json doc;
+    const ordered_json* data = nullptr;
+    bool accepted = false;
+    std::string problem; // not empty when the answer is malformed
+};
 } // namespace
 
 PaymentProtocol::Clock PaymentProtocol::systemClock() {
@@ -185,21 +210,16 @@ const eng::HttpHeaders& PaymentProtocol::headers() {
 
 CreationReply PaymentProtocol::readCreation(std::string_view body) {
     CreationReply reply;
-    auto doc = ordered_json::parse(body, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        reply.problem = "the answer is not a JSON object";
+    const Envelope answer(body);
+    if (!answer.problem.empty()) {
+        reply.problem = answer.problem;
         return reply;
     }
-    const ordered_json* status = member(doc, "status");
-    const ordered_json* data = member(doc, "data");
-    if (!status || !data) {
-        reply.problem = "the answer lacks \"status\" or \"data\"";
-        return reply;
-    }
-    if (textForm(*status) != "1") {
+    if (!answer.accepted) {
         reply.kind = CreationReply::Kind::Rejected;
         return reply;
     }
+    const ordered_json* data = answer.data;
     const ordered_json* orderNo = member(*data, "order_no");
     if (!orderNo || !(orderNo->is_string() || orderNo->is_number_integer())) {
         reply.problem = "an accepted order has no \"order_no\"";
@@ -243,21 +263,16 @@ CreationReply PaymentProtocol::readCreation(std::string_view body) {
 
 QueryReply PaymentProtocol::readQuery(std::string_view body) {
     QueryReply reply;
-    auto doc = ordered_json::parse(body, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        reply.problem = "the answer is not a JSON object";
+    const Envelope answer(body);
+    if (!answer.problem.empty()) {
+        reply.problem = answer.problem;
         return reply;
     }
-    const ordered_json* status = member(doc, "status");
-    const ordered_json* data = member(doc, "data");
-    if (!status || !data) {
-        reply.problem = "the answer lacks \"status\" or \"data\"";
-        return reply;
-    }
-    if (textForm(*status) != "1") {
+    if (!answer.accepted) {
         reply.kind = QueryReply::Kind::Rejected;
         return reply;
     }
+    const ordered_json* data = answer.data;
     const ordered_json* dataStatus = member(*data, "status");
     long long value = 0;
     bool numeric = false;
