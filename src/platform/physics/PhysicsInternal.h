@@ -3,6 +3,7 @@
 // shape tests the queries and the trigger pass share. Not for game code.
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/QueryGrid.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Transform.h"
 
@@ -60,25 +61,25 @@ struct TriggerProxy {
     ColliderBinding* owner = nullptr;
 };
 
-// One shape child in the query trees. The owner and the inside flag sit here so the queries'
+// One shape child in the queries' broad phase. The owner and the flags sit here so the queries'
 // filtering needs no walk through the fixture's user data.
 struct QueryProxy {
-    int treeProxy = -1;
+    int treeProxy = -1; // in the large tree, or -1
     b2Fixture* fixture = nullptr;
     int child = 0;
     ColliderBinding* owner = nullptr;
     bool hasArea = false; // polygon or circle: points can be inside it
-    uint8_t tree = 0;      // which of the world's query trees holds it
-    int pending = -1;      // index in the world's list of static proxies not yet in a tree
+    bool isTrigger = false;
+    bool large = false;   // lives in the large tree rather than the grid (decided when first placed)
+    bool placed = false;  // in the grid or the large tree
+    bool inGrid = false;
+    b2AABB gridBox{};     // where the grid holds it
 };
 
-// The queries' own broad phase, in three trees: the level's small static shapes (a tree that never
-// churns), its long ones (a level's ground edges span the whole level; amid the small ones they
-// would make every node of the tree as wide as the level) and everything that moves (Box2D's
-// single tree degrades as movers re-insert next to the level).
-enum QueryTree : uint8_t { kStaticTree, kLargeTree, kMovingTree, kQueryTreeCount };
-// A static shape whose box is longer than this on either axis goes to the large tree: only what
-// spans a good part of a level (shapes a few tiles long measured better among the small ones).
+// The queries' own broad phase: a grid for shapes of ordinary size, moving or not, and a tree for
+// the few long ones (a level's ground edges span the whole level: in the grid they would fill a
+// row of cells each, and a tree over everything would make every node as wide as the level).
+// A shape whose box is longer than this on either axis when first placed goes to the tree.
 constexpr float kLargeShapeExtent = 32.0f;
 
 struct ColliderBinding {
@@ -91,7 +92,8 @@ struct ColliderBinding {
     std::vector<b2Fixture*> fixtures;
     std::vector<TriggerProxy> triggerProxies;
     std::vector<QueryProxy> queryProxies;
-    // In the moving query tree: attached to a rigid body, or a static collider that has moved.
+    // Attached to a rigid body, or a static collider that has moved (its large shapes keep the
+    // tree's margin for motion).
     bool moving = false;
     b2Transform syncedPose{b2Vec2(0, 0), b2Rot(0)}; // the body pose the query proxies were last placed for
     std::vector<std::unique_ptr<LoopData>> loops;
@@ -177,16 +179,10 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
     b2DynamicTree triggerTree;
     b2DynamicTree loopTree;
     int loopCount = 0;
-    std::array<b2DynamicTree, detail::kQueryTreeCount> queryTrees;
-    // Static shapes join their trees in a batch before the next query, in an order that builds a
-    // good tree (a level arrives one collider at a time, in row order, which builds a poor one).
-    std::vector<detail::QueryProxy*> pendingStatic;
-    size_t staticInTrees = 0;
-    void flushStatic() {
-        if (!pendingStatic.empty()) insertPendingStatic();
-    }
-    void insertPendingStatic();
+    detail::QueryGrid grid;
+    b2DynamicTree largeTree;
     void destroyQueryProxies(detail::ColliderBinding& b);
+    void placeQueryProxy(detail::ColliderBinding& b, detail::QueryProxy& p, const b2AABB& box);
     void syncMovedBodies();
     std::vector<detail::ContactPair> pairs;
     std::unordered_map<uint64_t, size_t> pairIndex;

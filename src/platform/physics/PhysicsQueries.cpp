@@ -16,12 +16,12 @@ namespace {
 struct Accept {
     LayerMask mask;
     QueryFilter filter;
-    bool operator()(const ColliderBinding& b) const {
-        if (!filter.hitTriggers && b.isTrigger) return false;
-        const SceneObject* o = b.sceneObject;
-        // The layer is read live: a layer set in this frame counts at once.
-        return filter.ignore != o && mask.contains(o->layer());
+    // The layer is read live: a layer set in this frame counts at once.
+    bool operator()(const SceneObject* o, bool isTrigger) const {
+        return filter.ignore != o && mask.contains(o->layer()) && (filter.hitTriggers || !isTrigger);
     }
+    bool operator()(const ColliderBinding& b) const { return (*this)(b.sceneObject, b.isTrigger); }
+    bool operator()(const detail::QueryProxy& q) const { return (*this)(q.owner->sceneObject, q.isTrigger); }
 };
 
 RaycastHit makeHit(const ColliderBinding& b, Vec2 point, Vec2 normal, float distance, float fraction) {
@@ -94,72 +94,80 @@ template <class F> void forLoopsContaining(const PhysicsWorld::Impl& im, b2Vec2 
 
 // ---- rays
 
-// Does the shape of this proxy contain p (the tree's box first, it is in cache already)?
-bool proxyContains(const b2DynamicTree& tree, int32 id, const detail::QueryProxy& q, b2Vec2 p) {
-    return q.hasArea && aabbContains(tree.GetFatAABB(id), p) && q.fixture->TestPoint(p);
+// Does the shape of this proxy contain p (its box first, it is in cache already)?
+bool proxyContains(const b2AABB& box, const detail::QueryProxy& q, b2Vec2 p) {
+    return q.hasArea && aabbContains(box, p) && q.fixture->TestPoint(p);
 }
 
+// The two ray callbacks see each candidate through visit(); the shapes' own filter has passed.
 struct RayClosest {
-    const b2DynamicTree* tree = nullptr;
-    Accept accept;
     b2Vec2 origin;
     Vec2 dir;
     float length;
     RaycastHit best;
-    float maxFraction = 1;
     bool done = false; // started inside: nothing can be nearer
-    float RayCastCallback(const b2RayCastInput& input, int32 id) {
-        auto* q = static_cast<detail::QueryProxy*>(tree->GetUserData(id));
-        const ColliderBinding& b = *q->owner;
-        if (!accept(b)) return input.maxFraction;
+    float visit(const b2RayCastInput& input, const detail::QueryProxy& q, const b2AABB& box) {
+        const ColliderBinding& b = *q.owner;
         b2RayCastOutput out;
-        if (q->fixture->RayCast(&out, input, q->child)) {
+        if (q.fixture->RayCast(&out, input, q.child)) {
             Vec2 p = detail::fromB2(origin) + dir * (out.fraction * length);
             best = makeHit(b, p, detail::fromB2(out.normal), out.fraction * length, out.fraction);
-            return maxFraction = out.fraction;
+            return out.fraction;
         }
-        if (proxyContains(*tree, id, *q, origin)) {
+        if (proxyContains(box, q, origin)) {
             best = makeHit(b, detail::fromB2(origin), -dir, 0, 0);
             done = true;
-            return maxFraction = 0; // nothing is nearer than the start
+            return 0; // nothing is nearer than the start
         }
         return input.maxFraction;
     }
 };
 
 struct RayAll {
-    const b2DynamicTree* tree = nullptr;
-    Accept accept;
     b2Vec2 origin;
     Vec2 dir;
     float length;
     std::vector<RaycastHit>* out;
     size_t from;
-    float maxFraction = 1;
     bool done = false;
-    float RayCastCallback(const b2RayCastInput& input, int32 id) {
-        auto* q = static_cast<detail::QueryProxy*>(tree->GetUserData(id));
-        const ColliderBinding& b = *q->owner;
-        if (!accept(b)) return input.maxFraction;
+    float visit(const b2RayCastInput& input, const detail::QueryProxy& q, const b2AABB& box) {
+        const ColliderBinding& b = *q.owner;
         b2RayCastOutput o;
-        if (q->fixture->RayCast(&o, input, q->child)) {
+        if (q.fixture->RayCast(&o, input, q.child)) {
             Vec2 p = detail::fromB2(origin) + dir * (o.fraction * length);
             addUnique(*out, from, makeHit(b, p, detail::fromB2(o.normal), o.fraction * length, o.fraction));
-        } else if (proxyContains(*tree, id, *q, origin)) {
+        } else if (proxyContains(box, q, origin)) {
             addUnique(*out, from, makeHit(b, detail::fromB2(origin), -dir, 0, 0));
         }
         return input.maxFraction;
     }
 };
 
-// A ray over all query trees; a closest-hit callback carries its shortened ray into the next.
-template <class C> void rayCastTrees(const PhysicsWorld::Impl& im, b2RayCastInput in, C& cb) {
-    for (const b2DynamicTree& tree : im.queryTrees) {
-        cb.tree = &tree;
-        tree.RayCast(&cb, in);
-        if (cb.done) return;
-        in.maxFraction = cb.maxFraction;
-    }
+// A ray over the large tree, then the grid with what the tree left of the ray (a closest-hit ray
+// that met the ground there walks the grid only up to it).
+template <class C> void rayCastShapes(const PhysicsWorld::Impl& im, const Accept& accept, b2RayCastInput in, C& cb) {
+    struct TreeCallback {
+        const b2DynamicTree* tree;
+        const Accept* accept;
+        C* cb;
+        float maxFraction;
+        float RayCastCallback(const b2RayCastInput& input, int32 id) {
+            auto* q = static_cast<const detail::QueryProxy*>(tree->GetUserData(id));
+            if (!(*accept)(*q)) return input.maxFraction;
+            float f = cb->visit(input, *q, tree->GetFatAABB(id));
+            if (f < maxFraction) maxFraction = f;
+            return f;
+        }
+    } tc{&im.largeTree, &accept, &cb, in.maxFraction};
+    im.largeTree.RayCast(&tc, in);
+    if (cb.done) return;
+    in.maxFraction = tc.maxFraction;
+    im.grid.rayCast(in.p1, in.p2, in.maxFraction, [&](const detail::QueryGrid::Entry& e, float maxFraction) {
+        if (!accept(e.object, e.proxy->isTrigger)) return maxFraction;
+        b2RayCastInput input = in;
+        input.maxFraction = maxFraction;
+        return cb.visit(input, *e.proxy, e.box);
+    });
 }
 
 // ---- shapes
@@ -260,23 +268,15 @@ bool shapeHit(const QueryShape& q, Vec2 dir, float length, const ColliderBinding
     return true;
 }
 
-// Every query proxy whose box overlaps `box`, static ones first; f returns false to stop.
-template <class F> void queryTrees(const PhysicsWorld::Impl& im, const b2AABB& box, F&& f) {
+// Every query proxy whose box overlaps `box`; f returns false to stop.
+template <class F> void queryShapes(const PhysicsWorld::Impl& im, const b2AABB& box, F&& f) {
+    if (!im.grid.query(box, [&](const detail::QueryGrid::Entry& e) { return f(*e.proxy); })) return;
     struct Q {
         const b2DynamicTree* tree;
         F* f;
-        bool stopped = false;
-        bool QueryCallback(int32 id) {
-            if ((*f)(*static_cast<const detail::QueryProxy*>(tree->GetUserData(id)))) return true;
-            stopped = true;
-            return false;
-        }
-    } q{nullptr, &f};
-    for (const b2DynamicTree& tree : im.queryTrees) {
-        q.tree = &tree;
-        tree.Query(&q, box);
-        if (q.stopped) return;
-    }
+        bool QueryCallback(int32 id) { return (*f)(*static_cast<const detail::QueryProxy*>(tree->GetUserData(id))); }
+    } q{&im.largeTree, &f};
+    im.largeTree.Query(&q, box);
 }
 
 } // namespace
@@ -284,7 +284,6 @@ template <class F> void queryTrees(const PhysicsWorld::Impl& im, const b2AABB& b
 // ------------------------------------------------------------------ rays
 
 RaycastHit PhysicsWorld::raycast(Vec2 origin, Vec2 direction, float distance, LayerMask mask, QueryFilter filter) const {
-    impl_->flushStatic();
     Vec2 dir = direction.normalized();
     if (!(distance > 0) || dir == Vec2{}) {
         RaycastHit h = overlapPoint(origin, mask, filter);
@@ -300,12 +299,12 @@ RaycastHit PhysicsWorld::raycast(Vec2 origin, Vec2 direction, float distance, La
         return false;
     });
     if (!hit) {
-        RayClosest cb{nullptr, accept, o, dir, length, {}};
+        RayClosest cb{o, dir, length, {}};
         b2RayCastInput in;
         in.p1 = o;
         in.p2 = o + length * detail::toB2(dir);
         in.maxFraction = 1;
-        rayCastTrees(*impl_, in, cb);
+        rayCastShapes(*impl_, accept, in, cb);
         hit = cb.best;
     }
     if (debug_.recording()) {
@@ -317,7 +316,6 @@ RaycastHit PhysicsWorld::raycast(Vec2 origin, Vec2 direction, float distance, La
 
 int PhysicsWorld::raycastAll(Vec2 origin, Vec2 direction, float distance, LayerMask mask,
                              std::vector<RaycastHit>& out, QueryFilter filter) const {
-    impl_->flushStatic();
     Vec2 dir = direction.normalized();
     size_t from = out.size();
     if (!(distance > 0) || dir == Vec2{}) {
@@ -332,12 +330,12 @@ int PhysicsWorld::raycastAll(Vec2 origin, Vec2 direction, float distance, LayerM
         addUnique(out, from, makeHit(b, origin, -dir, 0, 0));
         return true;
     });
-    RayAll cb{nullptr, accept, o, dir, length, &out, from};
+    RayAll cb{o, dir, length, &out, from};
     b2RayCastInput in;
     in.p1 = o;
     in.p2 = o + length * detail::toB2(dir);
     in.maxFraction = 1;
-    rayCastTrees(*impl_, in, cb);
+    rayCastShapes(*impl_, accept, in, cb);
     sortByDistance(out, from);
     if (debug_.recording()) {
         debug_.recordRay(origin, origin + dir * length, out.size() > from);
@@ -387,7 +385,7 @@ void shapeQuery(const PhysicsWorld::Impl& im, const QueryShape& q, Vec2 directio
         box.lowerBound = b2Min(box.lowerBound, q.box.lowerBound + t);
         box.upperBound = b2Max(box.upperBound, q.box.upperBound + t);
     }
-    queryTrees(im, box, [&](const detail::QueryProxy& proxy) {
+    queryShapes(im, box, [&](const detail::QueryProxy& proxy) {
         const ColliderBinding& b = *proxy.owner;
         if (!accept(b)) return true;
         RaycastHit h;
@@ -420,7 +418,6 @@ std::vector<RaycastHit>& scratch() {
 
 RaycastHit PhysicsWorld::boxcast(Vec2 center, Vec2 size, float angle, Vec2 direction, float distance, LayerMask mask,
                                  QueryFilter filter) const {
-    impl_->flushStatic();
     std::vector<RaycastHit>& out = scratch();
     QueryShape q;
     q.setBox(center, size, angle);
@@ -435,7 +432,6 @@ RaycastHit PhysicsWorld::boxcast(Vec2 center, Vec2 size, float angle, Vec2 direc
 
 int PhysicsWorld::boxcastAll(Vec2 center, Vec2 size, float angle, Vec2 direction, float distance, LayerMask mask,
                              std::vector<RaycastHit>& out, QueryFilter filter) const {
-    impl_->flushStatic();
     size_t from = out.size();
     QueryShape q;
     q.setBox(center, size, angle);
@@ -449,7 +445,6 @@ int PhysicsWorld::boxcastAll(Vec2 center, Vec2 size, float angle, Vec2 direction
 
 RaycastHit PhysicsWorld::circlecast(Vec2 center, float radius, Vec2 direction, float distance, LayerMask mask,
                                     QueryFilter filter) const {
-    impl_->flushStatic();
     std::vector<RaycastHit>& out = scratch();
     QueryShape q;
     q.setCircle(center, radius);
@@ -464,7 +459,6 @@ RaycastHit PhysicsWorld::circlecast(Vec2 center, float radius, Vec2 direction, f
 
 int PhysicsWorld::circlecastAll(Vec2 center, float radius, Vec2 direction, float distance, LayerMask mask,
                                 std::vector<RaycastHit>& out, QueryFilter filter) const {
-    impl_->flushStatic();
     size_t from = out.size();
     QueryShape q;
     q.setCircle(center, radius);
@@ -503,7 +497,7 @@ void pointQuery(const PhysicsWorld::Impl& im, Vec2 point, const Accept& accept, 
     if (!all && out.size() > from) return;
     b2AABB box;
     box.lowerBound = box.upperBound = p;
-    queryTrees(im, box, [&](const detail::QueryProxy& proxy) {
+    queryShapes(im, box, [&](const detail::QueryProxy& proxy) {
         if (!proxy.hasArea || !accept(*proxy.owner) || !proxy.fixture->TestPoint(p)) return true;
         addUnique(out, from, makeHit(*proxy.owner, point, {}, 0, 0));
         return all;
@@ -512,7 +506,6 @@ void pointQuery(const PhysicsWorld::Impl& im, Vec2 point, const Accept& accept, 
 } // namespace
 
 RaycastHit PhysicsWorld::overlapPoint(Vec2 point, LayerMask mask, QueryFilter filter) const {
-    impl_->flushStatic();
     std::vector<RaycastHit>& out = scratch();
     pointQuery(*impl_, point, {mask, filter}, false, out);
     if (debug_.recording()) debug_.recordCircle(point, 0.05f, !out.empty());
@@ -520,7 +513,6 @@ RaycastHit PhysicsWorld::overlapPoint(Vec2 point, LayerMask mask, QueryFilter fi
 }
 
 int PhysicsWorld::overlapPointAll(Vec2 point, LayerMask mask, std::vector<RaycastHit>& out, QueryFilter filter) const {
-    impl_->flushStatic();
     size_t from = out.size();
     pointQuery(*impl_, point, {mask, filter}, true, out);
     if (debug_.recording()) debug_.recordCircle(point, 0.05f, out.size() > from);

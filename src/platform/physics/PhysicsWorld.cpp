@@ -318,87 +318,33 @@ void PhysicsWorld::Impl::destroyFixtures(ColliderBinding& b) {
 
 void PhysicsWorld::Impl::destroyQueryProxies(ColliderBinding& b) {
     for (auto& p : b.queryProxies) {
-        if (p.pending >= 0) {
-            detail::QueryProxy* last = pendingStatic.back();
-            pendingStatic[size_t(p.pending)] = last;
-            last->pending = p.pending;
-            pendingStatic.pop_back();
-            p.pending = -1;
-        }
-        if (p.treeProxy >= 0) {
-            queryTrees[p.tree].DestroyProxy(p.treeProxy);
-            p.treeProxy = -1;
-            if (p.tree != detail::kMovingTree) --staticInTrees;
-        }
+        if (p.treeProxy >= 0) largeTree.DestroyProxy(p.treeProxy);
+        p.treeProxy = -1;
+        grid.remove(p);
+        p.placed = false;
     }
 }
 
-void PhysicsWorld::Impl::insertPendingStatic() {
-    // Many new shapes against few in the trees (a level being built): rebuild the static trees
-    // from all of them.
-    if (pendingStatic.size() * 2 >= staticInTrees) {
-        for (ColliderBinding* b : bindings)
-            if (!b->moving)
-                for (auto& p : b->queryProxies)
-                    if (p.treeProxy >= 0) {
-                        queryTrees[p.tree].DestroyProxy(p.treeProxy);
-                        p.treeProxy = -1;
-                        p.pending = int(pendingStatic.size());
-                        pendingStatic.push_back(&p);
-                    }
-        staticInTrees = 0;
-    }
-    struct Item {
-        detail::QueryProxy* proxy;
-        b2AABB box;
-        b2Vec2 center;
-    };
-    std::vector<Item> items;
-    items.reserve(pendingStatic.size());
-    for (detail::QueryProxy* p : pendingStatic) {
-        b2AABB box;
-        p->fixture->GetShape()->ComputeAABB(&box, p->owner->body->GetTransform(), p->child);
+void PhysicsWorld::Impl::placeQueryProxy(ColliderBinding& b, detail::QueryProxy& p, const b2AABB& box) {
+    if (!p.placed) {
         b2Vec2 extent = box.upperBound - box.lowerBound;
-        p->tree = std::max(extent.x, extent.y) > detail::kLargeShapeExtent ? detail::kLargeTree : detail::kStaticTree;
-        p->pending = -1;
-        items.push_back({p, box, box.GetCenter()});
+        p.large = std::max(extent.x, extent.y) > detail::kLargeShapeExtent;
+        p.placed = true;
     }
-    pendingStatic.clear();
-    // In Z-order of their centres: each insertion lands next to the one before it, which builds a
-    // far tighter tree than row order or coarse-to-fine medians (measured on the benchmark levels).
-    b2Vec2 lo = items[0].center, hi = lo;
-    for (const Item& it : items) {
-        lo = b2Min(lo, it.center);
-        hi = b2Max(hi, it.center);
-    }
-    const float scale = 65535.0f / (std::max(hi.x - lo.x, hi.y - lo.y) + 1e-6f);
-    auto spread = [](uint32_t v) { // 16 bits to the even bits of 32
-        v = (v | (v << 8)) & 0x00FF00FFu;
-        v = (v | (v << 4)) & 0x0F0F0F0Fu;
-        v = (v | (v << 2)) & 0x33333333u;
-        v = (v | (v << 1)) & 0x55555555u;
-        return v;
-    };
-    std::vector<std::pair<uint32_t, size_t>> order;
-    order.reserve(items.size());
-    for (size_t i = 0; i < items.size(); ++i) {
-        b2Vec2 c = items[i].center - lo;
-        uint32_t x = uint32_t(std::clamp(c.x * scale, 0.0f, 65535.0f));
-        uint32_t y = uint32_t(std::clamp(c.y * scale, 0.0f, 65535.0f));
-        order.push_back({spread(x) | (spread(y) << 1), i});
-    }
-    std::sort(order.begin(), order.end());
-    for (auto [code, i] : order) {
-        Item& it = items[i];
+    if (!p.large) {
+        grid.move(p, b.sceneObject, box);
+    } else if (p.treeProxy >= 0) {
+        largeTree.MoveProxy(p.treeProxy, box, b2Vec2_zero);
+    } else if (b.moving) {
+        p.treeProxy = largeTree.CreateProxy(box, &p);
+    } else {
         // A static shape never moves: take back the margin the tree adds for moving ones (it lets
-        // every ray cast from just above a floor reach the floor's shape test), keeping a hair
-        // for rounding.
-        b2Vec2 far = b2Max(b2Abs(it.box.lowerBound), b2Abs(it.box.upperBound));
+        // every ray cast from just above a floor reach the floor's shape test), keeping a hair for
+        // rounding.
+        b2Vec2 far = b2Max(b2Abs(box.lowerBound), b2Abs(box.upperBound));
         float keep = 1e-3f + 4e-6f * std::max(far.x, far.y);
         b2Vec2 shrink(b2_aabbExtension - keep, b2_aabbExtension - keep);
-        b2AABB box{it.box.lowerBound + shrink, it.box.upperBound - shrink};
-        it.proxy->treeProxy = queryTrees[it.proxy->tree].CreateProxy(box, it.proxy);
-        ++staticInTrees;
+        p.treeProxy = largeTree.CreateProxy({box.lowerBound + shrink, box.upperBound - shrink}, &p);
     }
 }
 
@@ -483,7 +429,15 @@ void PhysicsWorld::Impl::buildFixtures(ColliderBinding& b) {
     b.queryProxies.reserve(children); // the trees point into it: it never reallocates once filled
     for (b2Fixture* f : b.fixtures) {
         bool area = f->GetType() == b2Shape::e_polygon || f->GetType() == b2Shape::e_circle;
-        for (int i = 0; i < f->GetShape()->GetChildCount(); ++i) b.queryProxies.push_back({-1, f, i, &b, area});
+        for (int i = 0; i < f->GetShape()->GetChildCount(); ++i) {
+            detail::QueryProxy p;
+            p.fixture = f;
+            p.child = i;
+            p.owner = &b;
+            p.hasArea = area;
+            p.isTrigger = b.isTrigger;
+            b.queryProxies.push_back(p);
+        }
     }
     if (b.isTrigger)
         for (b2Fixture* f : b.fixtures)
@@ -499,17 +453,7 @@ void PhysicsWorld::Impl::refreshTrees(ColliderBinding& b) {
         for (auto& p : b.queryProxies) {
             b2AABB box;
             p.fixture->GetShape()->ComputeAABB(&box, xf, p.child);
-            if (p.treeProxy < 0) {
-                if (!b.moving) {
-                    if (p.pending < 0) p.pending = int(pendingStatic.size()), pendingStatic.push_back(&p);
-                    continue;
-                }
-                p.tree = detail::kMovingTree;
-                p.treeProxy = queryTrees[p.tree].CreateProxy(box, &p);
-            } else {
-                // No stretch along the motion: it measured no better than the plain margin here.
-                queryTrees[p.tree].MoveProxy(p.treeProxy, box, b2Vec2_zero);
-            }
+            placeQueryProxy(b, p, box);
         }
     } else {
         destroyQueryProxies(b);
@@ -548,7 +492,7 @@ void PhysicsWorld::Impl::colliderMoved(ColliderBinding& b) {
         return;
     }
     if (b.ownsBody) {
-        if (!b.moving) { // a static collider that moves leaves the static tree for good
+        if (!b.moving) { // a static collider that moves: its long shapes take the tree's margin
             destroyQueryProxies(b);
             b.moving = true;
         }

@@ -1,0 +1,84 @@
+#include "platform/physics/QueryGrid.h"
+
+#include "platform/physics/PhysicsInternal.h"
+
+
+namespace eng::detail {
+
+namespace {
+
+// The box as placed: padded by a hair that grows with the distance from the origin, so rounding
+// in the ray walk and the box tests can never skip a shape that is touched exactly.
+b2AABB padded(const b2AABB& box) {
+    b2Vec2 far = b2Max(b2Abs(box.lowerBound), b2Abs(box.upperBound));
+    float pad = 1e-3f + 4e-6f * std::max(far.x, far.y);
+    return {box.lowerBound - b2Vec2(pad, pad), box.upperBound + b2Vec2(pad, pad)};
+}
+
+} // namespace
+
+// ---- placing shapes
+
+void QueryGrid::insert(QueryProxy& p, const SceneObject* object, const b2AABB& box) {
+    if (p.inGrid) remove(p);
+    if (!finite(box)) return;
+    place(p, object, padded(box));
+}
+
+void QueryGrid::place(QueryProxy& p, const SceneObject* object, const b2AABB& box) {
+    const Range r = rangeOf(box);
+    for (int y = r.y0; y <= r.y1; ++y)
+        for (int x = r.x0; x <= r.x1; ++x) {
+            cells_.findOrAdd(x, y).push_back({box, &p, object});
+            ++blocks_.findOrAdd(x >> kBlockShift, y >> kBlockShift);
+        }
+    if (placed_++ == 0) bounds_ = r;
+    else bounds_ = {std::min(bounds_.x0, r.x0), std::min(bounds_.y0, r.y0), std::max(bounds_.x1, r.x1),
+                    std::max(bounds_.y1, r.y1)};
+    p.inGrid = true;
+    p.gridBox = box;
+}
+
+void QueryGrid::move(QueryProxy& p, const SceneObject* object, const b2AABB& box) {
+    if (!p.inGrid || !finite(box)) {
+        insert(p, object, box);
+        return;
+    }
+    const b2AABB now = padded(box);
+    const Range r = rangeOf(now);
+    if (r != rangeOf(p.gridBox)) {
+        remove(p);
+        place(p, object, now);
+        return;
+    }
+    // Still over the same cells (most moves): rewrite the copies in place.
+    for (int y = r.y0; y <= r.y1; ++y)
+        for (int x = r.x0; x <= r.x1; ++x)
+            for (Entry& e : *cells_.find(x, y))
+                if (e.proxy == &p) {
+                    e.box = now;
+                    e.object = object;
+                    break;
+                }
+    p.gridBox = now;
+}
+
+void QueryGrid::remove(QueryProxy& p) {
+    if (!p.inGrid) return;
+    const Range r = rangeOf(p.gridBox);
+    for (int y = r.y0; y <= r.y1; ++y)
+        for (int x = r.x0; x <= r.x1; ++x) {
+            Cell& entries = *cells_.find(x, y);
+            for (size_t i = 0; i < entries.size(); ++i)
+                if (entries[i].proxy == &p) {
+                    entries[i] = entries.back();
+                    entries.pop_back();
+                    break;
+                }
+            --*blocks_.find(x >> kBlockShift, y >> kBlockShift);
+        }
+    p.inGrid = false;
+    if (--placed_ == 0) bounds_ = {0, 0, -1, -1};
+}
+
+} // namespace eng::detail
