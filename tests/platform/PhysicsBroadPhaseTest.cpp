@@ -79,6 +79,18 @@ TEST_F(BroadPhaseTest, AMoverIsFoundWhereItIsAndNowhereElse) {
         }
         was = p;
     }
+    // A long flight leaves a trail of emptied cells behind, which the grid sheds on the way.
+    auto& post = box("Post", {-10, -50}, {1, 1});
+    for (int i = 0; i < 12000; ++i) {
+        Vec2 p{float(i) * 2.5f, 100};
+        t.setPosition({p.x, p.y, 0});
+        if (i % 1000 == 0) {
+            EXPECT_EQ(nameOf(world.raycast(p + Vec2{0, 5}, {0, -1}, 10, everything)), "Mover") << i;
+        }
+    }
+    EXPECT_EQ(nameOf(world.raycast({-10, 0}, {0, -1}, 100, everything)), "Post");
+    post.gameObject().setActive(false);
+    t.setPosition({was.x, was.y, 0});
     // Leaving the world and coming back.
     mover.gameObject().setActive(false);
     EXPECT_EQ(nameOf(world.overlapPoint(was, everything)), "none");

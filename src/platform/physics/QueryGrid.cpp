@@ -11,7 +11,8 @@ namespace {
 // in the ray walk and the box tests can never skip a shape that is touched exactly.
 b2AABB padded(const b2AABB& box) {
     b2Vec2 far = b2Max(b2Abs(box.lowerBound), b2Abs(box.upperBound));
-    float pad = 1e-3f + 4e-6f * std::max(far.x, far.y);
+    // (At most a unit: so far out that a unit is rounding, the grid only has to stay small.)
+    float pad = std::min(1e-3f + 4e-6f * std::max(far.x, far.y), 1.0f);
     return {box.lowerBound - b2Vec2(pad, pad), box.upperBound + b2Vec2(pad, pad)};
 }
 
@@ -29,7 +30,9 @@ void QueryGrid::place(QueryProxy& p, const SceneObject* object, const b2AABB& bo
     const Range r = rangeOf(box);
     for (int y = r.y0; y <= r.y1; ++y)
         for (int x = r.x0; x <= r.x1; ++x) {
-            cells_.findOrAdd(x, y).push_back({box, &p, object});
+            Cell& cell = cells_.findOrAdd(x, y);
+            usedCells_ += cell.empty();
+            cell.push_back({box, &p, object});
             ++blocks_.findOrAdd(x >> kBlockShift, y >> kBlockShift);
         }
     if (placed_++ == 0) bounds_ = r;
@@ -73,12 +76,25 @@ void QueryGrid::remove(QueryProxy& p) {
                 if (entries[i].proxy == &p) {
                     entries[i] = entries.back();
                     entries.pop_back();
+                    usedCells_ -= entries.empty();
                     break;
                 }
             --*blocks_.find(x >> kBlockShift, y >> kBlockShift);
         }
     p.inGrid = false;
-    if (--placed_ == 0) bounds_ = {0, 0, -1, -1};
+    if (--placed_ == 0) {
+        cells_.clear();
+        blocks_.clear();
+        usedCells_ = 0;
+        bounds_ = {0, 0, -1, -1};
+    } else if (cells_.size() > kCompactAbove && cells_.size() > 8 * usedCells_) {
+        compact(); // a mover's trail (a long flight, levels played one after another)
+    }
+}
+
+void QueryGrid::compact() {
+    cells_.compact([](const Cell& c) { return !c.empty(); });
+    blocks_.compact([](int n) { return n > 0; });
 }
 
 } // namespace eng::detail

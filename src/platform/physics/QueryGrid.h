@@ -55,8 +55,8 @@ private:
         bool operator==(const Range&) const = default;
     };
     // Open addressing from a cell's (or block's) coordinates to its value, which lives in the slot
-    // so a lookup costs one read. Keys are never taken out: a shape moving back and forth reuses
-    // its cells.
+    // so a lookup costs one read. Emptied cells stay (a shape moving back and forth reuses them)
+    // until they far outnumber the used ones.
     template <class V> class Table {
     public:
         struct Slot {
@@ -87,6 +87,25 @@ private:
         }
         const std::vector<Slot>& slots() const { return slots_; }
         size_t size() const { return used_; }
+        // Drops the keys whose value `keep` refuses, and the room they took.
+        template <class P> void compact(P&& keep) {
+            std::vector<Slot> old = std::move(slots_);
+            size_t kept = 0;
+            for (const Slot& s : old) kept += s.x != kNoCell && keep(s.value);
+            slots_.assign(std::max<size_t>(64, std::bit_ceil(kept * 2 + 1)), Slot{});
+            used_ = 0;
+            for (Slot& s : old)
+                if (s.x != kNoCell && keep(s.value)) {
+                    size_t i = slotOf(s.x, s.y);
+                    while (slots_[i].x != kNoCell) i = (i + 1) & (slots_.size() - 1);
+                    slots_[i] = std::move(s);
+                    ++used_;
+                }
+        }
+        void clear() {
+            slots_.clear();
+            used_ = 0;
+        }
 
     private:
         std::vector<Slot> slots_;
@@ -111,6 +130,7 @@ private:
 
     static constexpr int kBlockShift = 4;
     static constexpr int kStepsBeforeBlocks = 4;
+    static constexpr size_t kCompactAbove = 4096; // cells; below it emptied cells cost nothing to keep
     static constexpr int kMaxCell = 1 << 28; // beyond any level; keeps cell arithmetic in range
     static constexpr int kNoCell = INT_MIN;  // an empty slot
 
@@ -131,8 +151,11 @@ private:
     }
     void place(QueryProxy& p, const SceneObject* object, const b2AABB& padded);
 
+    void compact();
+
     Table<Cell> cells_;
-    Table<int> blocks_; // entries in each block's cells
+    Table<int> blocks_;    // entries in each block's cells
+    size_t usedCells_ = 0; // cells holding an entry
     size_t placed_ = 0;            // shapes in the grid
     Range bounds_{0, 0, -1, -1};   // every cell that ever held a shape since the grid was last empty
 };
