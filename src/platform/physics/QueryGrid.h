@@ -191,7 +191,11 @@ template <class F> bool QueryGrid::query(const b2AABB& box, F&& f) const {
 
 template <class F> void QueryGrid::rayCast(b2Vec2 p1, b2Vec2 p2, float maxFraction, F&& f) const {
     if (placed_ == 0 || !(maxFraction > 0) || !p1.IsValid() || !p2.IsValid()) return;
-    const b2Vec2 d = p2 - p1;
+    b2Vec2 d = p2 - p1;
+    // A part too small to invert (a denormal) would make the walk's border fractions 0 x infinity;
+    // the ray is that straight to within rounding.
+    if (std::fabs(d.x) < 1e-30f) d.x = 0;
+    if (std::fabs(d.y) < 1e-30f) d.y = 0;
     const float o[2] = {p1.x, p1.y}, dir[2] = {d.x, d.y};
     const float lo[2] = {float(bounds_.x0) * kCellSize, float(bounds_.y0) * kCellSize};
     const float hi[2] = {float(bounds_.x1 + 1) * kCellSize, float(bounds_.y1 + 1) * kCellSize};
