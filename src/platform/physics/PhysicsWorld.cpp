@@ -341,8 +341,7 @@ void PhysicsWorld::Impl::placeQueryProxy(ColliderBinding& b, detail::QueryProxy&
         // A static shape never moves: take back the margin the tree adds for moving ones (it lets
         // every ray cast from just above a floor reach the floor's shape test), keeping a hair for
         // rounding.
-        b2Vec2 far = b2Max(b2Abs(box.lowerBound), b2Abs(box.upperBound));
-        float keep = 1e-3f + 4e-6f * std::max(far.x, far.y);
+        float keep = detail::QueryGrid::roundingPad(box);
         b2Vec2 shrink(b2_aabbExtension - keep, b2_aabbExtension - keep);
         p.treeProxy = largeTree.CreateProxy({box.lowerBound + shrink, box.upperBound - shrink}, &p);
     }

@@ -2,20 +2,19 @@
 
 #include "platform/physics/PhysicsInternal.h"
 
-
 namespace eng::detail {
 
-namespace {
-
-// The box as placed: padded by a hair that grows with the distance from the origin, so rounding
-// in the ray walk and the box tests can never skip a shape that is touched exactly.
-b2AABB padded(const b2AABB& box) {
+float QueryGrid::roundingPad(const b2AABB& box) {
     b2Vec2 far = b2Max(b2Abs(box.lowerBound), b2Abs(box.upperBound));
     // (At most a unit: so far out that a unit is rounding, the grid only has to stay small.)
-    float pad = std::min(1e-3f + 4e-6f * std::max(far.x, far.y), 1.0f);
-    return {box.lowerBound - b2Vec2(pad, pad), box.upperBound + b2Vec2(pad, pad)};
+    return std::min(1e-3f + 4e-6f * std::max(far.x, far.y), 1.0f);
 }
 
+namespace {
+b2AABB padded(const b2AABB& box) {
+    float pad = QueryGrid::roundingPad(box);
+    return {box.lowerBound - b2Vec2(pad, pad), box.upperBound + b2Vec2(pad, pad)};
+}
 } // namespace
 
 // ---- placing shapes

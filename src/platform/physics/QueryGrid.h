@@ -40,6 +40,10 @@ public:
     void remove(QueryProxy& p);
     bool empty() const { return placed_ == 0; }
 
+    // The hair a shape's box is padded by (it grows with the distance from the origin), so rounding
+    // in a ray's walk or a box test never skips a shape that is touched exactly.
+    static float roundingPad(const b2AABB& box);
+
     // f(entry) once for every entry whose box overlaps `box`; f returns false to stop (and then
     // query returns false).
     template <class F> bool query(const b2AABB& box, F&& f) const;
