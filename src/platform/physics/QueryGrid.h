@@ -33,12 +33,10 @@ public:
 
     static constexpr float kCellSize = 2.0f;
 
-    // Places the shape in every cell its box touches. A box that is not finite places nothing:
-    // such a shape can be hit by no query.
-    void insert(QueryProxy& p, const SceneObject* object, const b2AABB& box);
+    // Places the shape in every cell its box touches, or moves it there. A box that is not finite
+    // places nothing: such a shape can be hit by no query until it is finite again.
     void move(QueryProxy& p, const SceneObject* object, const b2AABB& box);
     void remove(QueryProxy& p);
-    bool empty() const { return placed_ == 0; }
 
     // The hair a shape's box is padded by (it grows with the distance from the origin), so rounding
     // in a ray's walk or a box test never skips a shape that is touched exactly.
@@ -153,15 +151,15 @@ private:
         const int* n = blocks_.find(x >> kBlockShift, y >> kBlockShift);
         return n && *n > 0;
     }
+    void insert(QueryProxy& p, const SceneObject* object, const b2AABB& box);
     void place(QueryProxy& p, const SceneObject* object, const b2AABB& padded);
-
     void compact();
 
     Table<Cell> cells_;
-    Table<int> blocks_;    // entries in each block's cells
-    size_t usedCells_ = 0; // cells holding an entry
-    size_t placed_ = 0;            // shapes in the grid
-    Range bounds_{0, 0, -1, -1};   // every cell that ever held a shape since the grid was last empty
+    Table<int> blocks_;          // entries in each block's cells
+    size_t usedCells_ = 0;       // cells holding an entry
+    size_t placed_ = 0;          // shapes in the grid
+    Range bounds_{0, 0, -1, -1}; // every cell that ever held a shape since the grid was last empty
 };
 
 template <class F> bool QueryGrid::query(const b2AABB& box, F&& f) const {
