@@ -425,7 +425,8 @@ void PhysicsWorld::Impl::buildFixtures(ColliderBinding& b) {
     if (b.rigidbody) b.moving = true;
     size_t children = 0;
     for (b2Fixture* f : b.fixtures) children += size_t(f->GetShape()->GetChildCount());
-    b.queryProxies.reserve(children); // the trees point into it: it never reallocates once filled
+    // The grid and the tree point into it: it never reallocates once filled.
+    b.queryProxies.reserve(children);
     for (b2Fixture* f : b.fixtures) {
         bool area = f->GetType() == b2Shape::e_polygon || f->GetType() == b2Shape::e_circle;
         for (int i = 0; i < f->GetShape()->GetChildCount(); ++i) {

@@ -19,12 +19,6 @@ b2AABB padded(const b2AABB& box) {
 
 // ---- placing shapes
 
-void QueryGrid::insert(QueryProxy& p, const SceneObject* object, const b2AABB& box) {
-    if (p.inGrid) remove(p);
-    if (!finite(box)) return;
-    place(p, object, padded(box));
-}
-
 void QueryGrid::place(QueryProxy& p, const SceneObject* object, const b2AABB& box) {
     const Range r = rangeOf(box);
     for (int y = r.y0; y <= r.y1; ++y)
@@ -42,13 +36,13 @@ void QueryGrid::place(QueryProxy& p, const SceneObject* object, const b2AABB& bo
 }
 
 void QueryGrid::move(QueryProxy& p, const SceneObject* object, const b2AABB& box) {
-    if (!p.inGrid || !finite(box)) {
-        insert(p, object, box);
+    if (!finite(box)) {
+        remove(p);
         return;
     }
     const b2AABB now = padded(box);
     const Range r = rangeOf(now);
-    if (r != rangeOf(p.gridBox)) {
+    if (!p.inGrid || r != rangeOf(p.gridBox)) {
         remove(p);
         place(p, object, now);
         return;

@@ -91,18 +91,9 @@ private:
         size_t size() const { return used_; }
         // Drops the keys whose value `keep` refuses, and the room they took.
         template <class P> void compact(P&& keep) {
-            std::vector<Slot> old = std::move(slots_);
             size_t kept = 0;
-            for (const Slot& s : old) kept += s.x != kNoCell && keep(s.value);
-            slots_.assign(std::max<size_t>(64, std::bit_ceil(kept * 2 + 1)), Slot{});
-            used_ = 0;
-            for (Slot& s : old)
-                if (s.x != kNoCell && keep(s.value)) {
-                    size_t i = slotOf(s.x, s.y);
-                    while (slots_[i].x != kNoCell) i = (i + 1) & (slots_.size() - 1);
-                    slots_[i] = std::move(s);
-                    ++used_;
-                }
+            for (const Slot& s : slots_) kept += s.x != kNoCell && keep(s.value);
+            rehash(std::max<size_t>(64, std::bit_ceil(kept * 2 + 1)), keep);
         }
         void clear() {
             slots_.clear();
@@ -118,14 +109,19 @@ private:
             return size_t((key * 0x9E3779B97F4A7C15ull) >> (64 - std::countr_zero(slots_.size())));
         }
         void grow() {
+            rehash(std::max<size_t>(64, slots_.size() * 2), [](const V&) { return true; });
+        }
+        template <class P> void rehash(size_t slotCount, P&& keep) {
             std::vector<Slot> old = std::move(slots_);
-            slots_.assign(std::max<size_t>(64, old.size() * 2), Slot{});
-            for (Slot& s : old) {
-                if (s.x == kNoCell) continue;
-                size_t i = slotOf(s.x, s.y);
-                while (slots_[i].x != kNoCell) i = (i + 1) & (slots_.size() - 1);
-                slots_[i] = std::move(s);
-            }
+            slots_.assign(slotCount, Slot{});
+            used_ = 0;
+            for (Slot& s : old)
+                if (s.x != kNoCell && keep(s.value)) {
+                    size_t i = slotOf(s.x, s.y);
+                    while (slots_[i].x != kNoCell) i = (i + 1) & (slots_.size() - 1);
+                    slots_[i] = std::move(s);
+                    ++used_;
+                }
         }
     };
     using Cell = std::vector<Entry>;
@@ -151,7 +147,6 @@ private:
         const int* n = blocks_.find(x >> kBlockShift, y >> kBlockShift);
         return n && *n > 0;
     }
-    void insert(QueryProxy& p, const SceneObject* object, const b2AABB& box);
     void place(QueryProxy& p, const SceneObject* object, const b2AABB& padded);
     void compact();
 
